@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages VIRL needs to build, test and run.
+# Idempotent: checks every package first and only calls apt-get for missing ones.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
+  libpng-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xdotool imagemagick x11-utils libx11-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

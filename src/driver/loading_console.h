@@ -1,0 +1,45 @@
+// LoadingConsole: a 39 x 23 text grid shown while the program loads. Cell
+// (c, r) is drawn at x = 5 + 8c, y = 5 + 10r. Each step() writes the next
+// filled piece of the loading bar ("d" first, "f" on the 28th, "e" otherwise),
+// then clears the screen, draws the grid and presents it.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+class Font;
+
+constexpr int kConsoleColumns = 39;
+constexpr int kConsoleRows = 23;
+
+class LoadingConsole {
+ public:
+  static LoadingConsole* instance();
+  static void destroyInstance();
+
+  void setFont(const Font* f) { font = f; }
+  void setCursor(int32_t column, int32_t rowIndex) {
+    cursorColumn = column;
+    cursorRow = rowIndex;
+  }
+  // Writes text at the cursor; newline and column 38 wrap to the next row,
+  // the last row scrolls the grid up.
+  void print(const char* text);
+  // Redraws the grid (after clearing the screen when clear is set) and presents.
+  void render(bool clear);
+  // Writes the next bar piece, counts the step, clears, redraws and presents.
+  void step();
+
+  char grid[kConsoleColumns * kConsoleRows] = {};  // row-major, 0 = empty cell
+  const Font* font = nullptr;
+  int32_t cursorColumn = 0;
+  int32_t cursorRow = 0;
+  int32_t stepCount = 0;
+
+ private:
+  void newline();
+  void putChar(char ch);
+  void drawGrid() const;
+};
+
+}  // namespace virl

@@ -1,0 +1,19 @@
+// The production's random numbers: the classic C library contract, values
+// 0..32767 from one unseeded sequence that is the same on every run.
+// This is the linear congruential generator of the C standard's example
+// (seed 1); glibc's rand returns 31-bit values, so it cannot serve.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+constexpr int kRandMax = 32767;
+
+// Next value of the sequence, 0..32767.
+int demoRand();
+
+// Restarts the sequence from a seed (1 is the start of every run). Only tests
+// use it: the program itself never seeds.
+void demoSrand(uint32_t seed);
+
+}  // namespace virl

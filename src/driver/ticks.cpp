@@ -1,0 +1,25 @@
+// Tick source switch: SDL_GetTicks or a virtual millisecond counter.
+#include "driver/ticks.h"
+
+#include <SDL.h>
+
+namespace virl {
+namespace {
+bool virtualActive = false;
+uint32_t virtualNowMs = 0;
+}  // namespace
+
+uint32_t ticksNow() { return virtualActive ? virtualNowMs : SDL_GetTicks(); }
+
+void useVirtualTicks(uint32_t nowMs) {
+  virtualActive = true;
+  virtualNowMs = nowMs;
+}
+
+void setVirtualTicks(uint32_t nowMs) { virtualNowMs = nowMs; }
+
+void useRealTicks() { virtualActive = false; }
+
+bool virtualTicksActive() { return virtualActive; }
+
+}  // namespace virl

@@ -1,0 +1,44 @@
+// Rgb565 channel arithmetic with 16.16 intermediates clamped per channel.
+#include "gfx/color.h"
+
+namespace virl {
+namespace {
+
+constexpr int32_t kMax5 = 31 << 16;  // red and blue maximum as 16.16
+constexpr int32_t kMax6 = 63 << 16;  // green maximum as 16.16
+
+inline int32_t red(Rgb565 c) { return c >> 11; }
+inline int32_t green(Rgb565 c) { return (c >> 5) & 63; }
+inline int32_t blue(Rgb565 c) { return c & 31; }
+
+inline int32_t clampTo(int32_t v, int32_t max) { return v > max ? max : v; }
+
+inline Rgb565 pack(int32_t r16, int32_t g16, int32_t b16) {
+  return static_cast<Rgb565>(((r16 >> 16) << 11) | ((g16 >> 16) << 5) | (b16 >> 16));
+}
+
+}  // namespace
+
+Rgb565 rgbScale(Rgb565 colour, int32_t factor) {
+  const int32_t f16 = factor * 256;  // factor/256 as a 16.16 fraction
+  return pack(clampTo(red(colour) * f16, kMax5), clampTo(green(colour) * f16, kMax6),
+              clampTo(blue(colour) * f16, kMax5));
+}
+
+Rgb565 rgbAddSaturate(Rgb565 a, Rgb565 b) {
+  int32_t r = red(a) + red(b), g = green(a) + green(b), bl = blue(a) + blue(b);
+  if (r > 31) r = 31;
+  if (g > 63) g = 63;
+  if (bl > 31) bl = 31;
+  return static_cast<Rgb565>((r << 11) | (g << 5) | bl);
+}
+
+Rgb565 rgbBlend(Rgb565 a, Rgb565 b, int32_t weight) {
+  const int32_t wa = weight * 256;   // weight of a, 16.16
+  const int32_t wb = wa ^ 65536;     // weight of b: 1 + weight/256 below 256, 0 at 256
+  return pack(clampTo(red(a) * wa + red(b) * wb, kMax5),
+              clampTo(green(a) * wa + green(b) * wb, kMax6),
+              clampTo(blue(a) * wa + blue(b) * wb, kMax5));
+}
+
+}  // namespace virl

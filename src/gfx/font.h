@@ -1,0 +1,35 @@
+// Font: fixed-size glyph cells cut from one sheet picture. Glyph g = code -
+// firstChar sits at (cellWidth*(g%16), cellHeight*(g/16)) in the sheet; sheet
+// pixels of 0xF81F (pure magenta) are transparent. Glyph 0 (the space) and
+// codes outside firstChar..lastChar draw nothing but still advance the pen.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "gfx/image.h"
+
+namespace virl {
+
+constexpr Rgb565 kFontTransparent = 0xF81F;
+
+class Font {
+ public:
+  // Loads the sheet; a missing file, or a sheet too small to hold every glyph
+  // cell, ends the process with "error loading <path>".
+  Font(const char* path, int32_t cellWidth, int32_t cellHeight, int32_t spacing, int32_t firstChar,
+       int32_t lastChar);
+
+  // Draws text with its first character's top-left corner at (x, y). Newline
+  // moves down cellHeight + 1 rows and back to x. Glyph pixels outside the
+  // 320x240 screen are clipped.
+  void drawText(int32_t x, int32_t y, const char* text) const;
+
+  int32_t cellWidth;
+  int32_t cellHeight;
+  int32_t spacing;
+  int32_t firstChar;
+  int32_t lastChar;
+  std::unique_ptr<Image> picture;
+};
+
+}  // namespace virl

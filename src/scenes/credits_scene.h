@@ -1,0 +1,14 @@
+// CreditsScene: placeholder until the scene is built; draws nothing.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+class CreditsScene {
+ public:
+  CreditsScene();
+  void update(uint32_t elapsedMs);
+  void render();
+};
+
+}  // namespace virl

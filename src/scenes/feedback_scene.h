@@ -1,0 +1,14 @@
+// FeedbackScene: placeholder until the scene is built; draws nothing.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+class FeedbackScene {
+ public:
+  FeedbackScene();
+  void update(uint32_t elapsedMs);
+  void render();
+};
+
+}  // namespace virl

@@ -1,0 +1,14 @@
+// FlareScene: placeholder until the scene is built; draws nothing.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+class FlareScene {
+ public:
+  FlareScene();
+  void update(uint32_t elapsedMs);
+  void render();
+};
+
+}  // namespace virl

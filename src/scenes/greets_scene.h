@@ -1,0 +1,14 @@
+// GreetsScene: placeholder until the scene is built; draws nothing.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+class GreetsScene {
+ public:
+  GreetsScene();
+  void update(uint32_t elapsedMs);
+  void render();
+};
+
+}  // namespace virl

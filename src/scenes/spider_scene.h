@@ -1,0 +1,14 @@
+// SpiderScene: placeholder until the scene is built; draws nothing.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+class SpiderScene {
+ public:
+  SpiderScene();
+  void update(uint32_t elapsedMs);
+  void render();
+};
+
+}  // namespace virl

@@ -1,0 +1,57 @@
+// SongClock: turns milliseconds since the music started into a pattern position
+// and row at 41.6 ms per row, and answers whether a note was played in any
+// channel between the previous and the current row.
+// Pattern data: 20-byte head, then 33 patterns of 10 channels x 128 rows,
+// channel-major: cell (p, c, r) at 20 + p*1280 + c*128 + r. Cell 0 is empty,
+// 1..254 the note value + 1, 255 a note-off (note value 254).
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace virl {
+
+constexpr int kPatternHeadBytes = 20;
+constexpr int kPatternCount = 33;
+constexpr int kChannelCount = 10;
+constexpr int kRowsPerPattern = 128;
+constexpr int kPatternBytes = kChannelCount * kRowsPerPattern;
+constexpr int kPatternDataBytes = kPatternHeadBytes + kPatternCount * kPatternBytes;  // 42260
+constexpr const char* kPatternDataPath = "data/patterndata.bin";
+
+class SongClock {
+ public:
+  // Creates the clock on first use, reading the pattern data file. A missing
+  // or short file ends the process with "error loading data/patterndata.bin".
+  static SongClock* instance();
+  // Deletes the clock if it exists (shutdown).
+  static void destroyInstance();
+  // Replaces the clock with one over the given pattern data (tests and tools
+  // that drive the scenes without the data folder).
+  static SongClock* installInstance(std::unique_ptr<uint8_t[]> data);
+
+  // Takes ownership of the 42260 bytes of pattern data.
+  explicit SongClock(std::unique_ptr<uint8_t[]> data);
+
+  // Moves the clock to ms since the music started; keeps the previous row and position.
+  void advance(uint32_t ms);
+  int32_t position() const { return currentPosition; }
+  int32_t row() const { return currentRow; }
+  // True if a cell holding note + 1 lies in [previous row, current row) in any
+  // channel. Patterns beyond the data report nothing.
+  bool triggered(int32_t note) const;
+
+  std::unique_ptr<uint8_t[]> patternData;
+  int32_t currentRow = 0;       // 0..127
+  int32_t currentPosition = 0;  // pattern position, 0 and up
+  int32_t previousRow = 0;
+  int32_t previousPosition = 0;
+
+ private:
+  // Scans rows [fromRow, toRow) of pattern p in every channel for note + 1.
+  bool rowsHold(int32_t p, int32_t fromRow, int32_t toRow, int32_t note) const;
+};
+
+// Reads a pattern data file; null when it is missing or shorter than 42260 bytes.
+std::unique_ptr<uint8_t[]> readPatternData(const char* path);
+
+}  // namespace virl
