@@ -1,0 +1,86 @@
+// Mesh: a triangle mesh with its placement (angles, position), its per-vertex
+// and per-face arrays, and the projection Mesh::transform writes each frame.
+// Positions, normals and texture coordinates are Fixed (16.16); one model unit
+// is 50 file units; texture coordinates are texel positions 0.0..255.0.
+// Invariants once loaded: every face index < vertexCount, every texture-face
+// index < texCoordCount, one projection entry per vertex.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "3d/matrix.h"
+#include "gfx/color.h"
+
+namespace virl {
+
+class Image;
+class Screen;
+
+struct Vertex {
+  Fixed x = 0, y = 0, z = 0;        // model-space position
+  Fixed nx = 0, ny = 0, nz = 0;     // model-space normal, from the file
+  Fixed vnx = 0, vny = 0, vnz = 0;  // normal rotated by mesh and camera (Mesh::transform)
+};
+
+struct Face {
+  int32_t a = 0, b = 0, c = 0;  // indices into vertices
+  int32_t material = 0;         // 1 = environment-mapped
+};
+
+struct TexCoord {
+  Fixed u = 0, v = 0;  // texel column and row
+};
+
+struct TexFace {
+  int32_t ta = 0, tb = 0, tc = 0;  // indices into texCoords for corners a, b, c
+};
+
+class Mesh {
+ public:
+  // An empty mesh bound to the Screen's buffers (the particle mesh builds on it).
+  Mesh();
+  // Loads an ASE mesh file holding exactly the given counts. A file that cannot
+  // be read or does not match the counts ends the process with
+  // "error loading <path>".
+  Mesh(const char* path, const Image* texture, const Image* envMap, int32_t vertexCount,
+       int32_t faceCount, int32_t texCoordCount);
+
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  // Moves the position by (dx, dy, dz) taken through the rows of matrix.
+  void move(Fixed dx, Fixed dy, Fixed dz);
+  // Rotates, places and projects every vertex for this frame.
+  void transform();
+  // Draws the front faces flat-shaded by screen area, displaced by whole pixels.
+  void drawFlat(Rgb565 colour, int32_t deltaX, int32_t deltaY);
+  // Draws the front faces textured or environment-mapped with depth testing.
+  void drawTextured();
+  // Draws columns [min(startX, endX), max(startX, endX)) of one row.
+  void drawSpan(int32_t startX, int32_t endX, int32_t row, Fixed startU, Fixed startV, Fixed endU,
+                Fixed endV, Fixed startZ, Fixed endZ);
+
+  const Image* texture = nullptr;  // not owned
+  const Image* envMap = nullptr;   // not owned
+  Matrix3 matrix;                  // mesh rotation of the latest transform
+  bool loaded = false;
+  int32_t angleX = 0, angleY = 0, angleZ = 0;  // Angles; low 16 bits used
+  Fixed posX = 0, posY = 0, posZ = 0;
+  std::vector<Vertex> vertices;
+  std::vector<Face> faces;
+  std::vector<TexCoord> texCoords;
+  std::vector<TexFace> texFaces;
+  int32_t vertexCount = 0, faceCount = 0, texCoordCount = 0;
+  int32_t clipRight = 320, clipLeft = 0;
+  Fixed clipBottom = 240 << 16, clipTop = 0;
+  std::vector<int32_t> projX, projY;  // whole pixels
+  std::vector<Fixed> projZ;           // camera-space depth
+  Fixed focalLength = 0;
+  int32_t noNormals = 0;
+  Screen* screen = nullptr;
+  Fixed* depthBuffer = nullptr;     // the Screen's 320x240 depth cells
+  Rgb565* pixels = nullptr;         // the Screen's 320x240 pixels
+  const Rgb565* texels = nullptr;   // 256x256 picture of the face being drawn
+};
+
+}  // namespace virl

@@ -1,0 +1,24 @@
+// ParticleMesh: a Mesh whose vertices are free particles, each drawn as an
+// additive 16x16 flare tinted with its colour, depth-tested at its centre only.
+// The owner spawns and moves particles by writing the arrays directly.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "3d/mesh.h"
+
+namespace virl {
+
+class ParticleMesh : public Mesh {
+ public:
+  explicit ParticleMesh(int32_t count);
+  // Draws the flares of live particles whose centre is on screen and nearer
+  // than the depth there. Draws nothing without a flare picture of at least 16x16.
+  void draw();
+
+  std::vector<Rgb565> colours;
+  std::vector<uint8_t> alive;       // 0 or 1
+  std::vector<Vector3> velocities;  // per-update motion in the mesh's own axes
+};
+
+}  // namespace virl
