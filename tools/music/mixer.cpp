@@ -1,0 +1,157 @@
+// The mix; see mixer.h. Levels were set by ear and by measuring the loudness
+// of each pattern; the limiter only trims the loudest peaks.
+#include "music/mixer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "music/effects.h"
+#include "music/limiter.h"
+
+namespace gen {
+namespace {
+
+struct ChannelMix {
+  float gain;    // level into the mix
+  float pan;     // -1 left .. 1 right
+  float reverb;  // send to the reverb
+  float echo;    // send to the echo
+  float duck;    // how deep the kick pushes the channel down, 0..1
+};
+
+constexpr std::array<ChannelMix, kChannels> kMix = {{
+    {0.80f, 0.00f, 0.04f, 0.00f, 0.00f},  // kick
+    {0.70f, 0.05f, 0.25f, 0.00f, 0.00f},  // snare
+    {0.50f, 0.25f, 0.08f, 0.00f, 0.00f},  // hats
+    {0.55f, 0.00f, 0.00f, 0.00f, 0.55f},  // bass
+    {0.80f, 0.00f, 0.45f, 0.00f, 0.45f},  // pad
+    {0.75f, 0.00f, 0.50f, 0.00f, 0.35f},  // strings
+    {0.75f, 0.00f, 0.30f, 0.28f, 0.15f},  // lead
+    {0.45f, -0.30f, 0.25f, 0.35f, 0.30f}, // arpeggio
+    {0.60f, 0.00f, 0.50f, 0.00f, 0.00f},  // effects
+    {0.45f, 0.00f, 0.25f, 0.05f, 0.00f},  // accent and glitch
+}};
+
+constexpr float kMasterGain = 0.45f;
+
+// Outro fade: full level until row 4224 (the start of pattern 33), then
+// (1 - x)^2 down to silence at row 4464, a second before the song's end.
+constexpr int kFadeFirstRow = 33 * kRowsPerPattern;
+constexpr int kFadeLastRow = kSongRows - 16;
+
+// Seed of a note's noise: its channel and song row, so every note has its own.
+uint32_t noteSeed(int channel, int songRow) {
+  return static_cast<uint32_t>(songRow) * 16u + static_cast<uint32_t>(channel) + 1u;
+}
+
+// The kick's side-chain: 0 most of the time, rising to 1 over 5 ms on every
+// kick and every big hit, falling back with a 0.12 s time constant.
+std::vector<float> duckingShape(const Song& song) {
+  std::vector<float> shape(kTrackSamples, 0.0f);
+  const int64_t rise = 110;
+  const float fall = std::exp(-1.0f / (0.12f * kSampleRate));
+  for (int channel : {static_cast<int>(kKick), static_cast<int>(kAccent)}) {
+    for (const NoteEvent& e : channelEvents(song, channel)) {
+      if (channel == kAccent && e.note != kNoteAccent) continue;
+      float level = 1.0f;
+      for (int64_t i = 0; e.start + i < kTrackSamples && (i < rise || level > 0.001f); ++i) {
+        const float v = i < rise ? static_cast<float>(i) / rise : (level *= fall);
+        shape[e.start + i] = std::max(shape[e.start + i], v);
+      }
+    }
+  }
+  return shape;
+}
+
+}  // namespace
+
+std::vector<NoteEvent> channelEvents(const Song& song, int channel) {
+  std::vector<NoteEvent> events;
+  int lastNote = -1;  // the note sounding before a cell, -1 after a note-off
+  for (int row = 0; row < kSongRows; ++row) {
+    const int pattern = row / kRowsPerPattern;
+    const uint8_t cell = song.cell(pattern, channel, row % kRowsPerPattern);
+    if (cell == kCellEmpty) continue;
+    const int64_t at = rowStartSample(row);
+    if (!events.empty() && events.back().gate == 0) events.back().gate = at - events.back().start;
+    if (cell == kCellNoteOff) {
+      lastNote = -1;
+      continue;
+    }
+    NoteEvent e;
+    e.note = cell - 1;
+    e.velocity = static_cast<float>(song.velocity(pattern, channel, row % kRowsPerPattern)) / 127.0f;
+    e.start = at;
+    e.gate = 0;  // set by the next cell
+    e.pattern = pattern;
+    e.previousNote = lastNote;
+    e.seed = noteSeed(channel, row);
+    events.push_back(e);
+    lastNote = e.note;
+  }
+  if (!events.empty() && events.back().gate == 0) events.back().gate = kSongEndSample - events.back().start;
+  return events;
+}
+
+void renderChannel(const Song& song, int channel, Stereo& out) {
+  out.left.assign(kTrackSamples, 0.0f);
+  out.right.assign(kTrackSamples, 0.0f);
+  const VoiceOut voiceOut{out.left.data(), out.right.data(), kTrackSamples};
+  for (const NoteEvent& e : channelEvents(song, channel)) renderNote(channel, e, voiceOut);
+  // Constant-power balance around the centre.
+  const ChannelMix& mix = kMix[channel];
+  const float angle = (mix.pan + 1.0f) * 0.25f * kPi;
+  const float gainLeft = mix.gain * std::cos(angle) * std::sqrt(2.0f);
+  const float gainRight = mix.gain * std::sin(angle) * std::sqrt(2.0f);
+  for (int64_t i = 0; i < kTrackSamples; ++i) {
+    out.left[i] *= gainLeft;
+    out.right[i] *= gainRight;
+  }
+}
+
+Stereo renderSong(const Song& song) {
+  Stereo mix;
+  mix.left.assign(kTrackSamples, 0.0f);
+  mix.right.assign(kTrackSamples, 0.0f);
+  std::vector<float> reverbSend(kTrackSamples, 0.0f), echoSend(kTrackSamples, 0.0f);
+  const std::vector<float> duck = duckingShape(song);
+  Stereo channelOut;
+  for (int channel = 0; channel < kChannels; ++channel) {
+    renderChannel(song, channel, channelOut);
+    const ChannelMix& m = kMix[channel];
+    for (int64_t i = 0; i < kTrackSamples; ++i) {
+      const float g = 1.0f - m.duck * duck[i];
+      const float l = channelOut.left[i] * g;
+      const float r = channelOut.right[i] * g;
+      mix.left[i] += l;
+      mix.right[i] += r;
+      reverbSend[i] += m.reverb * (l + r);
+      echoSend[i] += m.echo * (l + r);
+    }
+  }
+  addEcho(echoSend, mix.left, mix.right, reverbSend);
+  addReverb(reverbSend, mix.left, mix.right);
+
+  // Master: remove any offset, apply the outro fade, limit.
+  OnePole offsetLeft, offsetRight;
+  offsetLeft.setCutoff(15.0f);
+  offsetRight.setCutoff(15.0f);
+  const int64_t fadeStart = rowStartSample(kFadeFirstRow);
+  const int64_t fadeEnd = rowStartSample(kFadeLastRow);
+  for (int64_t i = 0; i < kTrackSamples; ++i) {
+    float fade = 1.0f;
+    if (i >= fadeEnd) {
+      fade = 0.0f;
+    } else if (i > fadeStart) {
+      const float x = static_cast<float>(i - fadeStart) / static_cast<float>(fadeEnd - fadeStart);
+      fade = (1.0f - x) * (1.0f - x);
+    }
+    mix.left[i] = offsetLeft.highPass(mix.left[i]) * kMasterGain * fade;
+    mix.right[i] = offsetRight.highPass(mix.right[i]) * kMasterGain * fade;
+  }
+  limitStereo(mix.left, mix.right, LimiterSettings{});
+  return mix;
+}
+
+}  // namespace gen
