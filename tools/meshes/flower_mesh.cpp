@@ -1,0 +1,114 @@
+// The flower: one closed surface of revolution about +z (model +z is up on
+// the screen once the scene tilts it), from the foot of the stem at the
+// origin up to a five-petalled cup, over the petal rim and down the cup's
+// inside to a pistil that rises out of it. Rings, bottom to top along that
+// path: stem foot (5, closed flat), stem top (5), calyx (10), cup belly (10),
+// petal rim (10: tips and notches), inner wall (10), cup floor (5), pistil
+// neck (4) and the pistil's pole: 60 vertices; a closed genus-0 surface of
+// 60 vertices has 116 faces.
+// Texture coordinates unfold the flower seen from above (flower.png): the
+// distance from the picture's centre follows the path, the angle is the
+// angle about the stem. The rim has two texture vertices per vertex (its
+// inner and outer faces meet there), 70 in all. The pistil is
+// environment-mapped (material 1), everything else textured.
+#include <cstdio>
+
+#include "meshes/mesh_build.h"
+#include "meshes/shapes.h"
+
+namespace gen {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kScale = 1.12;
+
+struct FlowerRing {
+  int count;
+  double z, radius;         // height and radius (petal tips where it differs: see below)
+  double zAlt, radiusAlt;   // odd vertices of 10-rings: notches between petals
+  double startDegrees;      // angle of vertex 0
+  double texRadius;         // distance from the picture centre, in texture units
+};
+
+}  // namespace
+
+MeshData buildFlower() {
+  const FlowerRing rings[] = {
+      {5, 0.00, 0.030, 0.00, 0.030, 36, 0.495},    // stem foot
+      {5, 0.40, 0.024, 0.40, 0.024, 36, 0.48},     // stem top
+      {10, 0.47, 0.075, 0.47, 0.072, 0, 0.465},    // calyx
+      {10, 0.58, 0.21, 0.58, 0.185, 0, 0.445},     // cup belly, bulging at the petals
+      {10, 0.90, 0.30, 0.72, 0.19, 0, 0.40},       // rim: petal tips high and out, notches low
+      {10, 0.70, 0.16, 0.68, 0.14, 0, 0.24},       // inner wall
+      {5, 0.57, 0.07, 0.57, 0.07, 0, 0.09},        // cup floor
+      {4, 0.78, 0.028, 0.78, 0.028, 45, 0.035},    // pistil neck
+  };
+  constexpr double kPoleZ = 0.92;
+  constexpr double kRimOuterTexRadius = 0.425;
+  constexpr int kRimRing = 4;
+
+  MeshData mesh;
+  mesh.name = "flow";
+  std::vector<std::vector<int>> ringIndex;
+  std::vector<double> angles;  // angle about +z of every vertex
+  for (const FlowerRing& r : rings) {
+    std::vector<int> idx;
+    for (int j = 0; j < r.count; ++j) {
+      const double a = (r.startDegrees + 360.0 * j / r.count) * kPi / 180;
+      const bool notch = r.count == 10 && (j % 2 == 1);
+      const double z = notch ? r.zAlt : r.z, radius = notch ? r.radiusAlt : r.radius;
+      idx.push_back(int(mesh.vertices.size()));
+      mesh.vertices.push_back(Vec3{radius * std::cos(a), radius * std::sin(a), z} * kScale);
+      angles.push_back(a);
+      mesh.texCoords.push_back({0.5 + r.texRadius * std::cos(a), 0.5 + r.texRadius * std::sin(a)});
+    }
+    ringIndex.push_back(idx);
+  }
+  const int pole = int(mesh.vertices.size());
+  mesh.vertices.push_back(Vec3{0, 0, kPoleZ} * kScale);
+  mesh.texCoords.push_back({0.5, 0.5});
+  // Outer-face copies of the rim's texture vertices.
+  const int rimOuterTex = int(mesh.texCoords.size());
+  for (int v : ringIndex[kRimRing]) {
+    const double a = angles[size_t(v)];
+    mesh.texCoords.push_back({0.5 + kRimOuterTexRadius * std::cos(a), 0.5 + kRimOuterTexRadius * std::sin(a)});
+  }
+
+  const Vec3 up = {0, 0, 1};
+  capFlatStart(mesh, ringIndex[0], 0);
+  for (size_t i = 0; i + 1 < ringIndex.size(); ++i) {
+    const int material = i + 1 == ringIndex.size() - 1 ? 1 : 0;  // the pistil neck shines
+    const size_t first = mesh.faces.size();
+    zipRings(mesh, ringIndex[i], ringIndex[i + 1], up, material);
+    // Faces up to the rim from outside use the rim's outer texture vertices.
+    for (size_t f = first; f < mesh.faces.size(); ++f) {
+      const MeshFace& face = mesh.faces[f];
+      std::array<int, 3> tex = {face.a, face.b, face.c};
+      if (i + 1 == size_t(kRimRing))
+        for (int& t : tex)
+          if (t >= ringIndex[kRimRing][0] && t <= ringIndex[kRimRing].back())
+            t = rimOuterTex + (t - ringIndex[kRimRing][0]);
+      mesh.texFaces.push_back(tex);
+    }
+  }
+  capToPole(mesh, ringIndex.back(), pole, false, 1);
+  // Texture faces of the foot (first faces) and of the pole fan (last faces).
+  const size_t footFaces = ringIndex[0].size() - 2;
+  std::vector<std::array<int, 3>> tex;
+  for (size_t f = 0; f < footFaces; ++f) tex.push_back({mesh.faces[f].a, mesh.faces[f].b, mesh.faces[f].c});
+  tex.insert(tex.end(), mesh.texFaces.begin(), mesh.texFaces.end());
+  for (size_t f = mesh.faces.size() - ringIndex.back().size(); f < mesh.faces.size(); ++f)
+    tex.push_back({mesh.faces[f].a, mesh.faces[f].b, mesh.faces[f].c});
+  mesh.texFaces = tex;
+
+  const std::string why = checkClosedOutward(mesh, 0, mesh.faces.size());
+  if (!why.empty()) {
+    std::fprintf(stderr, "virlgen: flow: %s\n", why.c_str());
+    return MeshData();
+  }
+  computeNormals(mesh);
+  return mesh;
+}
+
+}  // namespace gen
