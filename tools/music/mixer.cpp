@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "music/effects.h"
 #include "music/limiter.h"
@@ -110,25 +113,57 @@ void renderChannel(const Song& song, int channel, Stereo& out) {
   }
 }
 
-Stereo renderSong(const Song& song) {
+namespace {
+
+// The buses one group of channels feeds.
+struct Buses {
   Stereo mix;
-  mix.left.assign(kTrackSamples, 0.0f);
-  mix.right.assign(kTrackSamples, 0.0f);
-  std::vector<float> reverbSend(kTrackSamples, 0.0f), echoSend(kTrackSamples, 0.0f);
-  const std::vector<float> duck = duckingShape(song);
+  std::vector<float> reverbSend, echoSend;
+  Buses() : reverbSend(kTrackSamples, 0.0f), echoSend(kTrackSamples, 0.0f) {
+    mix.left.assign(kTrackSamples, 0.0f);
+    mix.right.assign(kTrackSamples, 0.0f);
+  }
+};
+
+// Renders the listed channels one after another and adds them into `buses`.
+void renderGroup(const Song& song, const std::vector<int>& channels, const std::vector<float>& duck, Buses& buses) {
   Stereo channelOut;
-  for (int channel = 0; channel < kChannels; ++channel) {
+  for (int channel : channels) {
     renderChannel(song, channel, channelOut);
     const ChannelMix& m = kMix[channel];
     for (int64_t i = 0; i < kTrackSamples; ++i) {
       const float g = 1.0f - m.duck * duck[i];
       const float l = channelOut.left[i] * g;
       const float r = channelOut.right[i] * g;
-      mix.left[i] += l;
-      mix.right[i] += r;
-      reverbSend[i] += m.reverb * (l + r);
-      echoSend[i] += m.echo * (l + r);
+      buses.mix.left[i] += l;
+      buses.mix.right[i] += r;
+      buses.reverbSend[i] += m.reverb * (l + r);
+      buses.echoSend[i] += m.echo * (l + r);
     }
+  }
+}
+
+}  // namespace
+
+Stereo renderSong(const Song& song) {
+  const std::vector<float> duck = duckingShape(song);
+  // Two fixed groups of about equal cost, one per core. Each group sums its
+  // channels in a fixed order and the groups are added in a fixed order, so
+  // the result does not depend on which thread finishes first.
+  const std::vector<int> firstGroup = {kKick, kLead, kPad, kFx, kArp};
+  const std::vector<int> secondGroup = {kAccent, kHats, kBass, kStrings, kSnare};
+  Buses first, second;
+  std::thread worker(renderGroup, std::cref(song), std::cref(firstGroup), std::cref(duck), std::ref(first));
+  renderGroup(song, secondGroup, duck, second);
+  worker.join();
+  Stereo& mix = first.mix;
+  std::vector<float>& reverbSend = first.reverbSend;
+  std::vector<float>& echoSend = first.echoSend;
+  for (int64_t i = 0; i < kTrackSamples; ++i) {
+    mix.left[i] += second.mix.left[i];
+    mix.right[i] += second.mix.right[i];
+    reverbSend[i] += second.reverbSend[i];
+    echoSend[i] += second.echoSend[i];
   }
   addEcho(echoSend, mix.left, mix.right, reverbSend);
   addReverb(reverbSend, mix.left, mix.right);
@@ -151,7 +186,7 @@ Stereo renderSong(const Song& song) {
     mix.right[i] = offsetRight.highPass(mix.right[i]) * kMasterGain * fade;
   }
   limitStereo(mix.left, mix.right, LimiterSettings{});
-  return mix;
+  return std::move(mix);
 }
 
 }  // namespace gen

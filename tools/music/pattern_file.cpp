@@ -1,7 +1,6 @@
 // Pattern data file writer; see pattern_file.h.
 #include "music/pattern_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace gen {
@@ -31,21 +30,6 @@ std::vector<uint8_t> patternFileBytes(const Song& song) {
     }
   }
   return out;
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "virlgen: cannot write %s\n", path.c_str());
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "virlgen: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace gen

@@ -6,8 +6,8 @@
 // (41600) as a 32-bit value, and the patterns the audio plays (35) as a
 // 16-bit value. The program skips the head.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "music/song.h"
@@ -20,8 +20,5 @@ constexpr size_t kPatternFileBytes = kPatternHeadBytes + kDataPatterns * kPatter
 static_assert(kPatternFileBytes == 42260);
 
 std::vector<uint8_t> patternFileBytes(const Song& song);
-
-// Writes the bytes to path; false (with a message naming the file) on failure.
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace gen
