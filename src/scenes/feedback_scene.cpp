@@ -1,10 +1,141 @@
-// FeedbackScene: placeholder until the scene is built; draws nothing.
+// FeedbackScene: zoom feedback with dots, blur and sparks; see the header.
+// Zoom coordinates are 16.16 source positions; the blur runs in place, so the
+// left and upper neighbours it reads are already blurred.
 #include "scenes/feedback_scene.h"
 
-namespace virl {
+#include <algorithm>
+#include <cstring>
 
-FeedbackScene::FeedbackScene() {}
-void FeedbackScene::update(uint32_t) {}
-void FeedbackScene::render() {}
+#include "3d/fixed.h"
+#include "driver/random.h"
+#include "driver/tables.h"
+#include "gfx/screen.h"
+#include "scenes/letterbox.h"
+#include "sync/song_clock.h"
+
+namespace virl {
+namespace {
+
+constexpr int32_t kDotCount = 1200;
+constexpr Rgb565 kSparkCentreColour = 0x7A3D;  // red 15, green 17, blue 29
+constexpr Rgb565 kSparkArmColour = 0x390E;     // rgbScale(0x7A3D, 127): red 7, green 8, blue 14
+
+// Zoom: source position of destination (0, 0) and the step per pixel, 16.16.
+constexpr int32_t kZoomOriginXFixed = 885760;  // 13.516 pixels
+constexpr int32_t kZoomOriginYFixed = 387520;  // 5.913 pixels
+constexpr int32_t kZoomStepFixed = 60000;      // 0.9155 pixel
+// Every destination pixel samples inside the picture, so the zoom needs no test.
+static_assert(kZoomOriginXFixed + kZoomStepFixed * (kFeedbackWidth - 1) < 319 * 65536);
+static_assert(kZoomOriginYFixed + kZoomStepFixed * (kFeedbackHeight - 1) < kFeedbackHeight * 65536);
+
+// Blur range: from row 1 column 2 to row 138 column 319, so every neighbour
+// index (i - 320 .. i + 320) lies inside the picture.
+constexpr int32_t kBlurFirst = 322;
+constexpr int32_t kBlurLast = 44479;
+static_assert(kBlurLast + kFeedbackWidth < kFeedbackPixels && kBlurFirst - kFeedbackWidth >= 0);
+
+// 0..65535 from two draws: low byte of the first, then low byte of the second as high byte.
+int32_t random16() {
+  const int32_t low = demoRand() & 0xFF;
+  const int32_t high = demoRand() & 0xFF;
+  return low | (high << 8);
+}
+
+// Grey of dot number n: v = 128 + (n & 63), red and blue v/8, green v/4.
+Rgb565 dotColour(int32_t n) {
+  const int32_t v = 128 + (n & 63);
+  return static_cast<Rgb565>(((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3));
+}
+
+}  // namespace
+
+FeedbackScene::FeedbackScene()
+    : bufferA(std::make_unique<Rgb565[]>(kFeedbackPixels)),  // value-initialised: black
+      bufferB(std::make_unique<Rgb565[]>(kFeedbackPixels)) {
+  for (Spark& spark : sparks) {
+    for (int32_t& phase : spark.phase) phase = random16();
+    for (int32_t& speed : spark.speed) speed = random16() % 400 + 100;
+  }
+}
+
+void FeedbackScene::update(uint32_t) {
+  for (Spark& spark : sparks)
+    for (int k = 0; k < 4; ++k) spark.phase[k] = wrapAdd(spark.phase[k], spark.speed[k]);
+
+  Rgb565* source = frontIsA ? bufferA.get() : bufferB.get();
+  Rgb565* destination = frontIsA ? bufferB.get() : bufferA.get();
+  if (frameCount & 2) {  // frames 2, 3, 6, 7, ...
+    sprinkleDots(source);
+    blurInPlace(source);
+  }
+  zoom(source, destination);
+  for (const Spark& spark : sparks) drawSpark(spark, destination);
+
+  frameCount += 1;
+  frontIsA = !frontIsA;
+}
+
+void FeedbackScene::sprinkleDots(Rgb565* picture) {
+  int32_t p = 0;
+  for (int32_t n = 0; n < kDotCount; ++n) {
+    p = (p + (demoRand() & 0xFFFF)) % kFeedbackPixels;
+    picture[p] = rgbAddSaturate(picture[p], dotColour(n));
+  }
+}
+
+void FeedbackScene::blurInPlace(Rgb565* picture) {
+  for (int32_t i = kBlurFirst; i <= kBlurLast; ++i) {
+    const uint32_t l = picture[i - 1];
+    const uint32_t r = picture[i + 1];
+    const uint32_t u = picture[i - kFeedbackWidth];
+    const uint32_t d = picture[i + kFeedbackWidth];
+    const uint32_t redSum = (l >> 11) + (r >> 11) + (u >> 11) + (d >> 11);
+    const uint32_t greenSum = ((l >> 5) & 63) + ((r >> 5) & 63) + ((u >> 5) & 63) + ((d >> 5) & 63);
+    const uint32_t blueSum = (l & 31) + (r & 31) + (u & 31) + (d & 31);
+    const uint32_t red = std::min(31u, redSum >> 2);
+    const uint32_t green = std::min(31u, greenSum >> 3);  // stored one bit higher below: even greens only
+    const uint32_t blue = std::min(31u, blueSum >> 2);
+    picture[i] = static_cast<Rgb565>((red << 11) | (green << 6) | blue);
+  }
+}
+
+void FeedbackScene::zoom(const Rgb565* source, Rgb565* destination) {
+  int32_t syFixed = kZoomOriginYFixed;
+  for (int32_t y = 0; y < kFeedbackHeight; ++y, syFixed += kZoomStepFixed) {
+    const Rgb565* sourceRow = source + (syFixed >> 16) * kFeedbackWidth;
+    Rgb565* destinationRow = destination + y * kFeedbackWidth;
+    int32_t sxFixed = kZoomOriginXFixed;
+    for (int32_t x = 0; x < kFeedbackWidth; ++x, sxFixed += kZoomStepFixed)
+      destinationRow[x] = sourceRow[sxFixed >> 16];
+  }
+}
+
+void FeedbackScene::drawSpark(const Spark& spark, Rgb565* picture) {
+  const int32_t a0 = spark.phase[0] & kTableMask;
+  const int32_t a1 = spark.phase[1] & kTableMask;
+  const int32_t a2 = spark.phase[2] & kTableMask;
+  const int32_t a3 = spark.phase[3] & kTableMask;
+  // Table values are at most 65536 in size, so these products stay within 32 bits.
+  const int32_t x = ((30 * cosTable[a1] + 50 * sinTable[a0]) >> 16) + 160;
+  const int32_t y = ((40 * cosTable[a3] + 60 * sinTable[a2]) >> 16) + 120;
+  if (x < 2 || x > 318 || y < 2 || y > 138) return;
+  const int32_t m = y * kFeedbackWidth + x;
+  picture[m] = rgbAddSaturate(picture[m], kSparkCentreColour);
+  for (const int32_t j : {m + 1, m - 1, m + kFeedbackWidth, m - kFeedbackWidth})
+    picture[j] = rgbAddSaturate(picture[j], kSparkArmColour);
+}
+
+void FeedbackScene::render() {
+  Screen* screen = Screen::instance();
+  const SongClock* clock = SongClock::instance();
+  Rgb565* pixels = screen->pixels;
+  std::memcpy(pixels + kBandTopLine * kScreenWidth, front(), kFeedbackPixels * sizeof(Rgb565));
+
+  const int32_t h = openingBarHeight(clock->position(), clock->row());
+  screen->dirtyTop = h - 1;
+  screen->dirtyHeight = 242 - 2 * h;
+  if (screen->fullUpdate) paintBars(pixels, h, kScreenHeight - h, h);
+  paintFrameLines(pixels, h, kScreenHeight - h);
+}
 
 }  // namespace virl

@@ -7,6 +7,12 @@
 
 namespace virl {
 
+int32_t openingBarHeight(int32_t position, int32_t row) {
+  constexpr int32_t kOpeningMiddleRow = 120;
+  if (position == 0 && kOpeningMiddleRow - row > kBandTopLine) return kOpeningMiddleRow - row;
+  return kBandTopLine;
+}
+
 void fillRows(Rgb565* pixels, int32_t firstRow, int32_t rowCount, Rgb565 colour) {
   Rgb565* start = pixels + firstRow * kScreenWidth;
   std::fill(start, start + rowCount * kScreenWidth, colour);

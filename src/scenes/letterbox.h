@@ -13,6 +13,11 @@ constexpr Rgb565 kFrameLineColour = 0x76C0;  // red 14, green 54, blue 0
 constexpr int32_t kBandTopLine = 50;         // the band's pictures cover rows 50..189
 constexpr int32_t kBandBottomLine = 190;
 
+// Height of each bar of the opening band: 120 - row while that exceeds 50
+// during song position 0 (the band opens from the middle of the screen by one
+// row per song row), otherwise 50.
+int32_t openingBarHeight(int32_t position, int32_t row);
+
 // Fills rowCount full rows starting at firstRow with colour.
 void fillRows(Rgb565* pixels, int32_t firstRow, int32_t rowCount, Rgb565 colour);
 

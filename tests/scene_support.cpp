@@ -1,0 +1,65 @@
+// Scene test support: pattern data, clock positioning, tables, fixture folders.
+#include "scene_support.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "driver/tables.h"
+#include "sync/song_clock.h"
+
+namespace virl::test {
+
+PatternBuilder::PatternBuilder() : data(std::make_unique<uint8_t[]>(kPatternDataBytes)) {}
+
+PatternBuilder& PatternBuilder::cell(int position, int channel, int row, uint8_t value) {
+  data[kPatternHeadBytes + position * kPatternBytes + channel * kRowsPerPattern + row] = value;
+  return *this;
+}
+
+void PatternBuilder::install() {
+  auto copy = std::make_unique<uint8_t[]>(kPatternDataBytes);
+  std::memcpy(copy.get(), data.get(), kPatternDataBytes);
+  SongClock::installInstance(std::move(copy));
+}
+
+uint32_t songMsAt(int position, int row) {
+  const uint32_t rows = static_cast<uint32_t>(position * kRowsPerPattern + row);
+  // Start just below rows * 41.6 and step up to the first ms the clock maps to this row.
+  uint32_t ms = rows * 416 / 10;
+  ms = ms > 2 ? ms - 2 : 0;
+  for (;; ++ms) {
+    SongClock probe(nullptr);
+    probe.advance(ms);
+    if (probe.position() * kRowsPerPattern + probe.row() == static_cast<int>(rows)) return ms;
+  }
+}
+
+void advanceClockTo(int position, int row) { SongClock::instance()->advance(songMsAt(position, row)); }
+
+void ensureTables() {
+  static bool built = false;
+  if (!built) buildTables(nullptr);
+  built = true;
+}
+
+FixtureFolder::FixtureFolder(const std::string& name) {
+  previous = std::filesystem::current_path().string();
+  std::filesystem::create_directories(name + "/data");
+  std::filesystem::current_path(name);
+}
+
+FixtureFolder::~FixtureFolder() { std::filesystem::current_path(previous); }
+
+bool FixtureFolder::copyGenerated(const std::string& file) {
+  const std::filesystem::path source = std::filesystem::path(VIRL_DATA_DIR) / file;
+  if (!std::filesystem::exists(source)) return false;
+  std::filesystem::copy_file(source, std::filesystem::path("data") / file,
+                             std::filesystem::copy_options::overwrite_existing);
+  return true;
+}
+
+bool generatedExists(const std::string& file) {
+  return std::filesystem::exists(std::filesystem::path(VIRL_DATA_DIR) / file);
+}
+
+}  // namespace virl::test
