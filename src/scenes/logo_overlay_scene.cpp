@@ -1,10 +1,147 @@
-// LogoOverlayScene: placeholder until the scene is built; draws nothing.
+// LogoOverlayScene: polar maps built at load time, the burst texture rebuilt per
+// update with incremental weights, the band drawn as the darker of two texels.
 #include "scenes/logo_overlay_scene.h"
 
-namespace virl {
+#include "3d/fixed.h"
+#include "driver/tables.h"
+#include "gfx/screen.h"
+#include "scenes/alpha_blend.h"
+#include "scenes/letterbox.h"
 
-LogoOverlayScene::LogoOverlayScene() {}
-void LogoOverlayScene::update(uint32_t) {}
-void LogoOverlayScene::render() {}
+namespace virl {
+namespace {
+
+constexpr const char* kOverlayPath = "data/logo-overlay.png";
+constexpr const char* kOverlayAlphaPath = "data/logo-overlay-alpha.png";
+constexpr int32_t kMapCells = kBurstMapSize * kBurstMapSize;
+constexpr int32_t kTexels = kBurstTextureSize * kBurstTextureSize;
+constexpr int32_t kMapCentre = 256;
+constexpr int64_t kTurnsPerRadian256 = 2670176;  // 256 / 2pi in 16.16
+
+constexpr Rgb565 kCoreBright = 0xFD90;  // red 31, green 44, blue 16
+constexpr Rgb565 kCoreDeep = 0xFB40;    // red 31, green 26, blue 0
+constexpr int32_t kWeightStart = 0xFF00;  // 255.0 in 8.8: the first row's weight
+
+constexpr int32_t kOverlayColumns = 160;  // only the left half of the overlay is drawn
+constexpr int32_t kOverlayRowLength = 320;
+
+// Whole part of amplitude * sine: signed 64-bit product shifted right by 32 (floor).
+int32_t scaledWhole(int32_t amplitudeFixed, int32_t tableValue) {
+  return static_cast<int32_t>((static_cast<int64_t>(amplitudeFixed) * tableValue) >> 32);
+}
+
+}  // namespace
+
+LogoOverlayScene::LogoOverlayScene()
+    : distanceMap(std::make_unique<uint16_t[]>(kMapCells)),
+      angleMap(std::make_unique<uint16_t[]>(kMapCells)),
+      burstTexture(std::make_unique<Rgb565[]>(kTexels)) {  // value-initialised: black
+  buildMaps();
+  overlayPicture = std::make_unique<Image>(kOverlayPath);
+  requireSize(*overlayPicture, kOverlayPath, kOverlayRowLength, kScreenHeight);
+  overlayAlpha = std::make_unique<Image>(kOverlayAlphaPath);
+  requireSize(*overlayAlpha, kOverlayAlphaPath, kOverlayRowLength, kScreenHeight);
+}
+
+void LogoOverlayScene::buildMaps() {
+  for (int32_t r = 0; r < kBurstMapSize; ++r) {
+    for (int32_t col = 0; col < kBurstMapSize; ++col) {
+      const int32_t dy = r - kMapCentre;
+      const int32_t dx = col - kMapCentre;
+      const int32_t cell = r * kBurstMapSize + col;
+      // Whole-pixel distance, halved and offset by 2: rows 2..183 are sampled.
+      int32_t row = static_cast<int32_t>(fixedSqrt(static_cast<uint32_t>(dx * dx + dy * dy)) >> 1) + 2;
+      if (row > 255) row = 255;
+      distanceMap[cell] = static_cast<uint16_t>(row << 8);
+      // Radians to 1/256 turn; the arithmetic shift floors, so negative angles wrap to 128..255.
+      const int64_t turns = (static_cast<int64_t>(fixedAtan2(dy, dx)) * kTurnsPerRadian256) >> 32;
+      angleMap[cell] = static_cast<uint16_t>(turns & 255);
+    }
+  }
+}
+
+void LogoOverlayScene::buildBurstTexture(int32_t time4ms) {
+  const uint32_t t = static_cast<uint32_t>(time4ms);
+  // Core amplitude 64..190, as a 16-bit unsigned value.
+  const int32_t amplitude =
+      static_cast<uint16_t>(((63 * cosTable[(200u * t) & kTableMask]) >> 16) + 127);
+  const uint32_t wobble = static_cast<uint32_t>(sinTable[(500u * t) & kTableMask] >> 6);
+  for (int32_t u = 0; u < kBurstTextureSize; ++u) {
+    const uint32_t uu = static_cast<uint32_t>(u);
+    const int32_t s = sinTable[(2150u * uu + 743u * t + wobble) & kTableMask] -
+                      cosTable[(400u * uu - 143u * t) & kTableMask];
+    int32_t v = (100 * s) >> 18;  // arithmetic: floor
+    if (v < 0) v = -v;            // 0..50
+    const int32_t coreRows = ((v * amplitude) >> 8) + 32;  // 32..69
+    int32_t fadeEnd = coreRows + 200;
+    if (fadeEnd > kBurstTextureSize - 1) fadeEnd = kBurstTextureSize - 1;
+
+    Rgb565* texel = burstTexture.get() + u;
+    int32_t row = 0;
+    // Core: from the bright to the deep core colour.
+    int32_t weight = kWeightStart;
+    const int32_t coreStep = kWeightStart / coreRows;  // truncated
+    for (; row < coreRows; ++row, weight -= coreStep)
+      texel[row * kBurstTextureSize] = rgbBlend(kCoreBright, kCoreDeep, weight >> 8);
+    // Fade: the deep core colour falling off with the fourth power of the weight.
+    weight = kWeightStart;
+    const int32_t fadeStep = kWeightStart / (fadeEnd - coreRows);
+    for (; row < fadeEnd; ++row, weight -= fadeStep) {
+      int32_t k = weight >> 8;
+      k = (k * k) >> 8;
+      k = (k * k) >> 8;
+      texel[row * kBurstTextureSize] = rgbBlend(kCoreDeep, 0x0000, k);
+    }
+    for (; row < kBurstTextureSize; ++row) texel[row * kBurstTextureSize] = 0;
+  }
+}
+
+void LogoOverlayScene::update(uint32_t elapsedMs) {
+  time = static_cast<int32_t>(elapsedMs >> 2);
+  buildBurstTexture(time);
+
+  constexpr int32_t k70 = 0x460000, k20 = 0x140000, k90 = 0x5A0000;  // 70.0, 20.0, 90.0
+  burst1X = 70 - scaledWhole(k70, sinTable[burst1Phase]);
+  burst1Y = 140 - scaledWhole(k20, cosTable[burst1Phase]);
+  burst2X = 70 - scaledWhole(k70, sinTable[burst2Phase]);
+  burst2Y = 140 - scaledWhole(k90, cosTable[burst2Phase]);
+
+  // The whole song time drives the phases, so the bursts turn faster as the song goes on.
+  const uint32_t turn = elapsedMs >> 8;
+  burst2Phase = static_cast<int32_t>((static_cast<uint32_t>(burst2Phase) + turn) & kTableMask);
+  burst1Phase = static_cast<int32_t>((static_cast<uint32_t>(burst1Phase) - turn - 100u) & kTableMask);
+}
+
+void LogoOverlayScene::render() {
+  Screen* screen = Screen::instance();
+  Rgb565* pixels = screen->pixels;
+  const uint16_t* distance = distanceMap.get();
+  const uint16_t* angle = angleMap.get();
+  const Rgb565* texture = burstTexture.get();
+
+  // Band: the darker of the two bursts, compared as plain 16-bit numbers.
+  for (int32_t y = kBandTopLine; y < kBandBottomLine; ++y) {
+    const int32_t cell1 = (burst1Y + y) * kBurstMapSize + burst1X;
+    const int32_t cell2 = (burst2Y + y) * kBurstMapSize + burst2X;
+    Rgb565* out = pixels + y * kScreenWidth;
+    for (int32_t x = 0; x < kScreenWidth; ++x) {
+      const Rgb565 c1 = texture[distance[cell1 + x] | angle[cell1 + x]];
+      const Rgb565 c2 = texture[distance[cell2 + x] | angle[cell2 + x]];
+      out[x] = c1 < c2 ? c1 : c2;
+    }
+  }
+
+  screen->dirtyTop = 48;  // rows 48..239 are presented
+  screen->dirtyHeight = 192;
+  // The bars are painted only when the whole surface is presented; later frames keep them.
+  paintLetterbox(pixels, screen->fullUpdate);
+
+  const Rgb565* overlay = overlayPicture->pixels;
+  const Rgb565* opacity = overlayAlpha->pixels;
+  for (int32_t y = 0; y < kScreenHeight; ++y) {
+    const int32_t row = y * kOverlayRowLength;
+    blendSpan(pixels + y * kScreenWidth, overlay + row, opacity + row, kOverlayColumns);
+  }
+}
 
 }  // namespace virl

@@ -1,14 +1,45 @@
-// LogoOverlayScene: placeholder until the scene is built; draws nothing.
+// LogoOverlayScene (song positions 16-19): two drifting polar-mapped sunbursts
+// fill the letterbox band, the logo overlay picture lies over the left half.
+// The burst texture is 256x256 Rgb565, texel (column u = angle, row v =
+// distance) at v * 256 + u, rebuilt by every update. The two 512x512 maps are
+// precomputed once: distanceMap holds the texture row in the high byte and
+// angleMap the column in the low byte, so distanceMap[i] | angleMap[i] is the
+// texel index of map cell i (row r, column c at r * 512 + c, centre (256, 256)).
+// A burst read from map position (bx, by) is centred on screen (256 - bx, 256 - by).
 #pragma once
 #include <cstdint>
+#include <memory>
+
+#include "gfx/color.h"
+#include "gfx/image.h"
 
 namespace virl {
+
+constexpr int32_t kBurstMapSize = 512;
+constexpr int32_t kBurstTextureSize = 256;
 
 class LogoOverlayScene {
  public:
   LogoOverlayScene();
   void update(uint32_t elapsedMs);
   void render();
+
+  int32_t time = 0;                           // song time in 4 ms units
+  std::unique_ptr<uint16_t[]> distanceMap;    // texture row << 8, rows 2..183 in use
+  std::unique_ptr<uint16_t[]> angleMap;       // texture column, 1/256 turn, 0..255
+  std::unique_ptr<Rgb565[]> burstTexture;     // 256x256, see above
+  int32_t burst1X = 0;                        // map column at screen column 0, 0..140
+  int32_t burst1Y = 0;                        // map row at screen row 0, 120..160
+  int32_t burst1Phase = 1000;                 // Angle of the first burst's path
+  int32_t burst2X = 0;                        // 0..140
+  int32_t burst2Y = 0;                        // 50..230
+  int32_t burst2Phase = 16000;                // Angle of the second burst's path
+  std::unique_ptr<Image> overlayPicture;      // 320x240, left 160 columns used
+  std::unique_ptr<Image> overlayAlpha;        // its opacity, same layout
+
+ private:
+  void buildMaps();
+  void buildBurstTexture(int32_t time4ms);
 };
 
 }  // namespace virl
