@@ -13,6 +13,14 @@ inline int32_t blue(Rgb565 c) { return c & 31; }
 
 inline int32_t clampTo(int32_t v, int32_t max) { return v > max ? max : v; }
 
+// 32-bit product and sum that wrap like the machine's, without signed overflow.
+inline int32_t mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 inline Rgb565 pack(int32_t r16, int32_t g16, int32_t b16) {
   return static_cast<Rgb565>(((r16 >> 16) << 11) | ((g16 >> 16) << 5) | (b16 >> 16));
 }
@@ -20,9 +28,9 @@ inline Rgb565 pack(int32_t r16, int32_t g16, int32_t b16) {
 }  // namespace
 
 Rgb565 rgbScale(Rgb565 colour, int32_t factor) {
-  const int32_t f16 = factor * 256;  // factor/256 as a 16.16 fraction
-  return pack(clampTo(red(colour) * f16, kMax5), clampTo(green(colour) * f16, kMax6),
-              clampTo(blue(colour) * f16, kMax5));
+  const int32_t f16 = mul32(factor, 256);  // factor/256 as a 16.16 fraction
+  return pack(clampTo(mul32(red(colour), f16), kMax5), clampTo(mul32(green(colour), f16), kMax6),
+              clampTo(mul32(blue(colour), f16), kMax5));
 }
 
 Rgb565 rgbAddSaturate(Rgb565 a, Rgb565 b) {
@@ -34,11 +42,11 @@ Rgb565 rgbAddSaturate(Rgb565 a, Rgb565 b) {
 }
 
 Rgb565 rgbBlend(Rgb565 a, Rgb565 b, int32_t weight) {
-  const int32_t wa = weight * 256;   // weight of a, 16.16
-  const int32_t wb = wa ^ 65536;     // weight of b: 1 + weight/256 below 256, 0 at 256
-  return pack(clampTo(red(a) * wa + red(b) * wb, kMax5),
-              clampTo(green(a) * wa + green(b) * wb, kMax6),
-              clampTo(blue(a) * wa + blue(b) * wb, kMax5));
+  const int32_t wa = mul32(weight, 256);  // weight of a, 16.16
+  const int32_t wb = wa ^ 65536;          // weight of b: 1 + weight/256 below 256, 0 at 256
+  return pack(clampTo(add32(mul32(red(a), wa), mul32(red(b), wb)), kMax5),
+              clampTo(add32(mul32(green(a), wa), mul32(green(b), wb)), kMax6),
+              clampTo(add32(mul32(blue(a), wa), mul32(blue(b), wb)), kMax5));
 }
 
 }  // namespace virl
