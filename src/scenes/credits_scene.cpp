@@ -1,10 +1,169 @@
-// CreditsScene: placeholder until the scene is built; draws nothing.
+// CreditsScene: each credit's progress grows with song time (32 units per ms,
+// plus 512 per ms once it has passed 80000), hands over to the next credit
+// between 25.0 and 30.0, and the picture is drawn by nearest-neighbour scaling
+// with one accumulated step per pixel. The flares respawn at the centre when
+// they leave the box 0..303.0 x 30.0..203.0 (bounds inclusive).
 #include "scenes/credits_scene.h"
 
-namespace virl {
+#include <algorithm>
 
-CreditsScene::CreditsScene() {}
-void CreditsScene::update(uint32_t) {}
-void CreditsScene::render() {}
+#include "3d/fixed.h"
+#include "driver/random.h"
+#include "driver/tables.h"
+#include "gfx/screen.h"
+#include "scenes/alpha_blend.h"
+#include "scenes/flare_sprite.h"
+#include "scenes/letterbox.h"
+
+namespace virl {
+namespace {
+
+constexpr const char* kPicturePaths[kCreditCount] = {
+    "data/credits-ostrel.png", "data/credits-bamwick.png", "data/credits-tedro.png",
+    "data/credits-ilvane.png"};
+constexpr const char* kAlphaPaths[kCreditCount] = {
+    "data/credits-ostrel-alpha.png", "data/credits-bamwick-alpha.png",
+    "data/credits-tedro-alpha.png", "data/credits-ilvane-alpha.png"};
+
+constexpr int32_t kPictureWidth = 320;  // row length of the credit pictures
+constexpr int32_t kPictureRows = 239;   // rows sampled: screen row 239 is never covered
+
+constexpr int32_t kBoostThreshold = 80000;     // about 1.22
+constexpr int32_t kGrowthPerMs = 32;
+constexpr int32_t kBoostGrowthPerMs = 512;
+constexpr int32_t kHandOverFirst = 1638401;    // just above 25.0
+constexpr int32_t kHandOverLast = 1966079;     // just below 30.0
+constexpr int32_t kLastDrawnProgress = 1638399;
+constexpr int32_t kHandOverProgress = 30000;   // the next credit starts this large
+
+constexpr Rgb565 kBandColour = 0x3028;  // red 6, green 1, blue 8
+
+constexpr int32_t kCentreX = 160 << 16;
+constexpr int32_t kCentreY = 120 << 16;
+constexpr int32_t kBoxRight = 303 << 16;
+constexpr int32_t kBoxTop = 30 << 16;
+constexpr int32_t kBoxBottom = 203 << 16;
+constexpr int64_t kSpeedGrowth = 68000;  // x 1.0376 per update
+
+// Picture origin for a scale: keeps the picture's centre (160, 120) on the screen centre.
+void placeCentred(CreditRecord& r, int32_t progress) {
+  r.left = wrapSub(kCentreX, static_cast<int32_t>(160u * static_cast<uint32_t>(progress)));
+  r.top = wrapSub(kCentreY, static_cast<int32_t>(120u * static_cast<uint32_t>(progress)));
+  r.step = progress;
+}
+
+// A new random flight out of the centre: speed 0..0.5, either sign, any direction.
+void launch(FlareParticle& p) {
+  p.x = kCentreX;
+  p.y = kCentreY;
+  p.speed = demoRand() & 0xFFFF;
+  if (demoRand() % 100 > 50) p.speed = -p.speed;
+  p.angle = demoRand() % 65535;
+}
+
+// 64-bit product shifted right arithmetically by 16, low 32 bits kept.
+int32_t mulShift16(int32_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 16); }
+
+}  // namespace
+
+CreditsScene::CreditsScene() {
+  flare = std::make_unique<Image>(kFlarePath);
+  requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
+  for (int32_t k = 0; k < kCreditCount; ++k) {
+    pictures[k] = std::make_unique<Image>(kPicturePaths[k]);
+    requireSize(*pictures[k], kPicturePaths[k], kPictureWidth, kPictureRows);
+  }
+  for (int32_t k = 0; k < kCreditCount; ++k) {
+    alphas[k] = std::make_unique<Image>(kAlphaPaths[k]);
+    requireSize(*alphas[k], kAlphaPaths[k], kPictureWidth, kPictureRows);
+  }
+  for (int32_t k = 0; k < kCreditCount; ++k) {
+    credits[k] = CreditRecord{};
+    credits[k].picture = pictures[k].get();
+    credits[k].alpha = alphas[k].get();
+  }
+  currentCredit = 0;
+  for (FlareParticle& p : particles) {
+    const int32_t m = demoRand() % 64;
+    p.colour = static_cast<Rgb565>((31 << 11) | (((m + 192) >> 2) << 5) | ((2 * m + 128) >> 3));
+    p.active = false;
+    launch(p);
+  }
+  spawnIndex = 0;
+}
+
+void CreditsScene::update(uint32_t elapsedMs) {
+  const int32_t nowMs = static_cast<int32_t>(elapsedMs);
+  CreditRecord& r = credits[currentCredit];
+  if (r.startMs == -1) r.startMs = nowMs;
+  if (r.progress > kBoostThreshold) {
+    if (r.boostStartMs == -1) r.boostStartMs = nowMs;
+    r.boostTime = wrapSub(nowMs, r.boostStartMs);
+  }
+  r.progress = static_cast<int32_t>(static_cast<uint32_t>(wrapSub(nowMs, r.startMs)) * kGrowthPerMs +
+                                    static_cast<uint32_t>(r.boostTime) * kBoostGrowthPerMs);
+  placeCentred(r, r.progress);
+
+  if (r.progress >= kHandOverFirst && r.progress <= kHandOverLast && currentCredit < kCreditCount - 1) {
+    ++currentCredit;
+    CreditRecord& next = credits[currentCredit];
+    next.progress = kHandOverProgress;
+    next.startMs = nowMs;
+    // Rendered this frame before any update has placed it: place it as its progress implies.
+    placeCentred(next, kHandOverProgress);
+  }
+
+  moveParticles();
+  spawnIndex = (spawnIndex + 1) % kCreditFlareCount;
+  particles[spawnIndex].active = true;
+}
+
+void CreditsScene::moveParticles() {
+  for (FlareParticle& p : particles) {
+    if (!p.active) continue;
+    const int32_t a = p.angle & kTableMask;
+    p.x = wrapAdd(p.x, mulShift16(p.speed, sinTable[a]));
+    p.y = wrapAdd(p.y, mulShift16(p.speed, cosTable[a]));
+    p.speed = mulShift16(p.speed, kSpeedGrowth);
+    p.angle = wrapAdd(p.angle, 200);
+    if (p.x < 0 || p.x > kBoxRight || p.y < kBoxTop || p.y > kBoxBottom) launch(p);
+  }
+}
+
+void CreditsScene::render() {
+  Screen* screen = Screen::instance();
+  screen->dirtyTop = 0;
+  screen->dirtyHeight = kScreenHeight;
+  Rgb565* pixels = screen->pixels;
+
+  fillRows(pixels, kBandTopLine, kBandBottomLine - kBandTopLine, kBandColour);
+  for (const FlareParticle& p : particles)
+    if (p.active) addFlareSprite(pixels, flare->pixels, p.x >> 16, p.y >> 16, p.colour);
+  // The bars also cover the flares that reached beyond the band.
+  paintLetterbox(pixels, true);
+
+  const CreditRecord& r = credits[currentCredit];
+  if (r.progress >= 1 && r.progress <= kLastDrawnProgress) drawCredit(pixels);
+}
+
+void CreditsScene::drawCredit(Rgb565* pixels) const {
+  const CreditRecord& r = credits[currentCredit];
+  const Rgb565* picture = r.picture->pixels;
+  const Rgb565* alpha = r.alpha->pixels;
+  constexpr uint32_t kRowLimit = static_cast<uint32_t>(kPictureRows) << 16;
+  constexpr uint32_t kColumnLimit = static_cast<uint32_t>(kPictureWidth - 1) << 16;
+  uint32_t sy = static_cast<uint32_t>(r.top);
+  for (int32_t y = 0; y < kPictureRows; ++y, sy += static_cast<uint32_t>(r.step)) {
+    if (sy >= kRowLimit) continue;  // negative rows count as outside
+    const int32_t sourceRow = static_cast<int32_t>(sy >> 16) * kPictureWidth;
+    Rgb565* out = pixels + y * kScreenWidth;
+    uint32_t sx = static_cast<uint32_t>(r.left);
+    for (int32_t x = 0; x < kScreenWidth; ++x, sx += static_cast<uint32_t>(r.step)) {
+      if (sx >= kColumnLimit) continue;
+      const int32_t s = sourceRow + static_cast<int32_t>(sx >> 16);
+      blendPixel(out[x], picture[s], alpha[s]);
+    }
+  }
+}
 
 }  // namespace virl
