@@ -1,6 +1,10 @@
 // Scene test support: pattern data, clock positioning, tables, fixture folders.
 #include "scene_support.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -44,8 +48,13 @@ void ensureTables() {
 
 FixtureFolder::FixtureFolder(const std::string& name) {
   previous = std::filesystem::current_path().string();
-  std::filesystem::create_directories(name + "/data");
-  std::filesystem::current_path(name);
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string folder = name;
+  if (info) folder += std::string("_") + info->test_suite_name() + "_" + info->name();
+  for (char& c : folder)
+    if (c == '/') c = '_';  // parameterised test names
+  std::filesystem::create_directories(folder + "/data");
+  std::filesystem::current_path(folder);
 }
 
 FixtureFolder::~FixtureFolder() { std::filesystem::current_path(previous); }
@@ -56,6 +65,11 @@ bool FixtureFolder::copyGenerated(const std::string& file) {
   std::filesystem::copy_file(source, std::filesystem::path("data") / file,
                              std::filesystem::copy_options::overwrite_existing);
   return true;
+}
+
+void printLoadingErrorsToStderr() {
+  std::fflush(stdout);
+  dup2(2, 1);
 }
 
 bool generatedExists(const std::string& file) {

@@ -34,8 +34,9 @@ void advanceClockTo(int position, int row);
 // Builds the sine and cosine tables once per process.
 void ensureTables();
 
-// Makes <working dir>/<name>/data, enters <name> and returns to the previous
-// working directory when destroyed.
+// Makes <working dir>/<name>_<suite>_<test>/data (one folder per test, so
+// tests run in parallel never share one), enters it and returns to the
+// previous working directory when destroyed.
 class FixtureFolder {
  public:
   explicit FixtureFolder(const std::string& name);
@@ -48,6 +49,10 @@ class FixtureFolder {
  private:
   std::string previous;
 };
+
+// Points standard output at standard error: the loading error is printed to
+// standard output, death tests read standard error.
+void printLoadingErrorsToStderr();
 
 // True when the generated file VIRL_DATA_DIR/<file> exists.
 bool generatedExists(const std::string& file);
