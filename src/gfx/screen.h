@@ -4,9 +4,14 @@
 // (pixel (x, y) at y*320 + x) and never sees the window surface's pitch: when
 // the surface is padded or must be locked, `pixels` is a packed buffer of the
 // Screen's own that present() copies out row by row.
+// A ScreenMode chosen before the Screen exists can enlarge the window by a
+// whole factor, fill the display (largest whole factor, centred on black) or
+// ask for the packed buffer anyway; `width`, `height` and `pixels` stay the
+// 320x240 frame in every mode, only present() knows the enlargement.
 #pragma once
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,14 +26,40 @@ constexpr int kScreenHeight = 240;
 constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
 constexpr Fixed kFarDepth = 65536000;  // 1000.0, the depth of an empty cell
 
+// Read access to a 320x240 Rgb565 frame whose rows may be padded: row y starts
+// pitchBytes * y bytes after base.
+struct FrameView {
+  const uint8_t* base = nullptr;
+  ptrdiff_t pitchBytes = kScreenWidth * 2;
+  const Rgb565* row(int32_t y) const { return reinterpret_cast<const Rgb565*>(base + pitchBytes * y); }
+};
+
+// How the Screen shows its frame; fixed before the Screen is created, except
+// that toggleFullscreen() flips `fullscreen`.
+struct ScreenMode {
+  int32_t scale = 1;        // window of 320*scale x 240*scale, 1..8
+  bool fullscreen = false;  // the display's size, largest whole scale that fits, centred
+  // Draw into the Screen's own packed buffer even where the surface could be
+  // drawn into directly. The surface then holds exactly what the window shows,
+  // and it may be replaced (toggleFullscreen) without moving `pixels`.
+  bool ownBuffer = false;
+  // No window to show: present() brings the surface up to date and stops
+  // there (the offline renderer reads the surface). Implies ownBuffer.
+  bool hidden = false;
+};
+
 class Screen {
  public:
+  // Sets the mode the next instance() creates the Screen with (default: a
+  // 320x240 window drawn into directly).
+  static void configure(const ScreenMode& mode);
   // Creates the Screen (and the window) on first use.
   static Screen* instance();
   // Deletes the Screen if it exists (shutdown); SDL is shut down with it.
   static void destroyInstance();
 
-  Screen(int w, int h, int bitsPerPixel);
+  Screen(int w, int h, int bitsPerPixel) : Screen(w, h, bitsPerPixel, ScreenMode{}) {}
+  Screen(int w, int h, int bitsPerPixel, const ScreenMode& mode);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -40,6 +71,17 @@ class Screen {
   // Frames counted in the last completed second; counts this call.
   int32_t fps();
   int32_t getWidth() const { return width; }
+
+  // Switches between window and fullscreen and shows the whole frame again.
+  // Needs the Screen's own buffer (ownBuffer, or any enlargement); returns
+  // false and changes nothing without it.
+  bool toggleFullscreen();
+  // The current enlargement factor (in fullscreen the one that fits the display).
+  int32_t shownScale() const { return scale; }
+  // The frame as the window shows it: every row as the latest present that
+  // copied it left it. Only for a Screen of scale 1 with its own buffer (the
+  // offline renderer's), whose surface is exactly that.
+  FrameView shownFrame() const;
 
   Rgb565* pixels = nullptr;
   SDL_PixelFormat* format = nullptr;
@@ -57,9 +99,19 @@ class Screen {
   int32_t fpsFrameCount = 0;
 
  private:
-  // Copies rows [top, top + rows) of the packed buffer into the surface.
+  // Sets the video mode for `mode`: surface, format, scale and origin. False
+  // when SDL gives no surface large enough.
+  bool openVideo();
+  // Copies rows [top, top + rows) of the packed buffer into the surface, enlarged.
   void copyRowsToSurface(int top, int rows);
-  std::vector<Rgb565> packedPixels;  // used only when the surface cannot be drawn into directly
+
+  ScreenMode mode;
+  int32_t scale = 1;     // enlargement in effect, 1..8
+  int32_t originX = 0;   // surface pixel where frame pixel (0, 0) lands
+  int32_t originY = 0;
+  int32_t displayWidth = 0;   // the desktop's size, read before the first video mode; 0 if unknown
+  int32_t displayHeight = 0;
+  std::vector<Rgb565> packedPixels;  // empty when `pixels` is the surface itself
 };
 
 }  // namespace virl

@@ -1,0 +1,39 @@
+// Command-line options of the program. Without arguments it plays the
+// production in a 320x240 window exactly as always; the options enlarge the
+// window, go fullscreen, or render the timeline offline (video, one picture,
+// frame hashes) on a clock the renderer drives.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace virl {
+
+enum class RunMode {
+  Play,        // the real-time production in a window (the default)
+  Help,        // --help: list the options
+  Render,      // --render FILE: the whole timeline as a video
+  Screenshot,  // --screenshot MS FILE.png: the frame shown at song time MS
+  Hashes,      // --hashes FILE: hashes of the frames listed in FILE
+};
+
+enum class VideoFormat { Y4m, Mp4, Mkv, Webm };
+
+struct Options {
+  RunMode mode = RunMode::Play;
+  int32_t scale = 1;        // whole-pixel enlargement of the window, video or picture
+  bool fullscreen = false;  // only with Play
+  std::string path;         // output of Render and Screenshot, frame list of Hashes; "-" = stdout for Y4M
+  VideoFormat videoFormat = VideoFormat::Y4m;  // Render only, from the file name's extension
+  uint32_t screenshotMs = 0;                   // Screenshot only
+};
+
+// Parses argv into options. On a wrong option or value returns false and
+// leaves a one-line reason in error.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The one-line usage summary printed with a wrong option or value.
+const char* usageLine();
+// The rest of the --help text, printed after the usage line: one entry per option.
+const char* helpText();
+
+}  // namespace virl

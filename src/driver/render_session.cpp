@@ -1,0 +1,141 @@
+// The offline timeline and the three offline invocations: a video of the
+// whole timeline, one frame as a picture, and hashes of listed frames.
+#include "driver/render_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "driver/loading_console.h"
+#include "driver/png_writer.h"
+#include "driver/random.h"
+#include "driver/render_hashes.h"
+#include "driver/render_progress.h"
+#include "driver/render_video.h"
+#include "driver/ticks.h"
+#include "driver/y4m_writer.h"
+#include "sync/song_clock.h"
+
+namespace virl {
+namespace {
+
+uint32_t frameAtSongMs(uint32_t songMs) { return songMs / kFramePeriodMs; }  // the frame shown at songMs
+
+int renderVideo(const Options& options) {
+  VideoOutput output;
+  if (!output.open(options)) return 1;
+  Y4mWriter writer(output.stream(), options.scale);
+  const uint32_t total = timelineFrameCount();
+  RenderProgress progress(stderr, total);
+  OfflineTimeline timeline;
+  bool written = writer.writeHeader();
+  while (written && !timeline.ended()) {
+    timeline.renderNextFrame();
+    written = writer.writeFrame(timeline.shownFrame());
+    progress.update(timeline.framesRendered());
+  }
+  if (!written) {
+    std::fprintf(stderr, "\nvirl: writing the video failed\n");
+    return 1;
+  }
+  progress.finish(timeline.framesRendered());
+  return output.finish() ? 0 : 1;
+}
+
+int renderScreenshot(const Options& options) {
+  const uint32_t total = timelineFrameCount();
+  const uint32_t target = frameAtSongMs(options.screenshotMs);
+  if (target >= total) {
+    std::fprintf(stderr, "virl: --screenshot needs a song time below %u ms (the last frame); %s\n",
+                 total * kFramePeriodMs, usageLine());
+    return 2;
+  }
+  OfflineTimeline timeline;
+  while (timeline.framesRendered() <= target) timeline.renderNextFrame();
+  if (!writeFramePng(options.path.c_str(), timeline.shownFrame(), options.scale)) {
+    std::fprintf(stderr, "virl: cannot write %s\n", options.path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int renderHashes(const Options& options) {
+  std::vector<HashListLine> lines;
+  int badLine = 0;
+  const uint32_t total = timelineFrameCount();
+  bool valid = readHashList(options.path.c_str(), lines, badLine);
+  uint32_t lastFrame = 0;
+  for (const HashListLine& line : lines) {
+    if (!line.isEntry) continue;
+    valid = valid && frameAtSongMs(line.songMs) < total;
+    if (frameAtSongMs(line.songMs) > lastFrame) lastFrame = frameAtSongMs(line.songMs);
+  }
+  if (!valid) {
+    std::printf("error loading %s\n", options.path.c_str());
+    return 1;
+  }
+  OfflineTimeline timeline;
+  while (timeline.framesRendered() <= lastFrame) {
+    timeline.renderNextFrame();
+    const uint32_t frame = timeline.framesRendered() - 1;
+    for (HashListLine& line : lines)
+      if (line.isEntry && frameAtSongMs(line.songMs) == frame) line.hash = frameHash(timeline.shownFrame());
+  }
+  writeHashList(stdout, lines);
+  return 0;
+}
+
+}  // namespace
+
+uint32_t timelineFrameCount() {
+  // The song clock's own arithmetic, on a clock of its own without pattern data.
+  SongClock probe(nullptr);
+  uint32_t frame = 0;
+  for (;; ++frame) {
+    probe.advance(frame * kFramePeriodMs);
+    if (sceneMaskFor(probe.position()) & kMaskQuit) break;
+  }
+  return frame + 1;
+}
+
+OfflineTimeline::OfflineTimeline() {
+  // A hidden surface even where a display exists; the Screen's own buffer
+  // makes its surface hold exactly what a window would show.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  LoadingConsole::destroyInstance();
+  Screen::destroyInstance();
+  SongClock::destroyInstance();
+  Screen::configure(ScreenMode{.ownBuffer = true, .hidden = true});
+  demoSrand(1);  // the sequence every run of the program starts with
+  useVirtualTicks(kOfflineStartTicks);
+  startUp(production, Sound::Silent);
+}
+
+OfflineTimeline::~OfflineTimeline() {
+  shutDown(production);
+  Screen::configure(ScreenMode{});
+  useRealTicks();
+}
+
+void OfflineTimeline::renderNextFrame() {
+  setVirtualTicks(kOfflineStartTicks + frames * kFramePeriodMs);
+  production.scheduler->runFrame();  // always due: the grid stands one tick behind the clock
+  ++frames;
+}
+
+int renderMain(const Options& options) {
+  switch (options.mode) {
+    case RunMode::Render:
+      return renderVideo(options);
+    case RunMode::Screenshot:
+      return renderScreenshot(options);
+    case RunMode::Hashes:
+      return renderHashes(options);
+    case RunMode::Play:
+    case RunMode::Help:
+      break;
+  }
+  return 2;
+}
+
+}  // namespace virl

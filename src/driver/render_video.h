@@ -1,0 +1,47 @@
+// Where a rendered YUV4MPEG2 stream goes: a .y4m file (with a copy of the
+// soundtrack beside it), standard output ("-"), or the standard input of
+// ffmpeg, which encodes .mp4/.mkv/.webm and adds the soundtrack from frame 0.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+
+#include "driver/options.h"
+
+namespace virl {
+
+// The soundtrack the program plays, looped while it runs.
+constexpr const char* kSoundtrackPath = "data/tirrowave.ogg";
+
+// path with its extension (if any) replaced by newExtension (".ogg").
+std::string replaceExtension(const std::string& path, const char* newExtension);
+// True when ffmpeg is an executable in one of PATH's folders.
+bool ffmpegAvailable();
+
+class VideoOutput {
+ public:
+  VideoOutput() = default;
+  ~VideoOutput();  // an output that was not finished is closed, its encoder waited for
+  VideoOutput(const VideoOutput&) = delete;
+  VideoOutput& operator=(const VideoOutput&) = delete;
+
+  // Opens the output for options.path and options.videoFormat. On failure
+  // prints one line to standard error and returns false.
+  bool open(const Options& options);
+  std::FILE* stream() const { return file; }
+  // Flushes and closes the stream, waits for the encoder and, for a .y4m
+  // file, copies the soundtrack beside it. On failure prints one line to
+  // standard error and returns false.
+  bool finish();
+
+ private:
+  bool startEncoder(const Options& options);
+
+  std::FILE* file = nullptr;
+  bool ownsFile = false;  // false for standard output
+  pid_t encoder = -1;     // ffmpeg's process, -1 without one
+  std::string soundtrackCopy;  // where the soundtrack goes; empty for none
+};
+
+}  // namespace virl
