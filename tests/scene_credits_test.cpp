@@ -20,7 +20,6 @@ namespace {
 
 using test::FixtureFolder;
 using test::fixtureFlare;
-using test::folderForThisTest;
 using test::writePicture;
 
 const char* const kNames[4] = {"ostrel", "bamwick", "tedro", "ilvane"};
@@ -47,7 +46,7 @@ class CreditsSceneTest : public ::testing::Test {
     demoSrand(1);
   }
   void makeFixture() {
-    folder = std::make_unique<FixtureFolder>(folderForThisTest("credits"));
+    folder = std::make_unique<FixtureFolder>("credits");
     for (int k = 0; k < 4; ++k) {
       writePicture(std::string("credits-") + kNames[k] + ".png", 320, 239, creditPicture(k));
       writePicture(std::string("credits-") + kNames[k] + "-alpha.png", 320, 239, creditAlphaPixel);
@@ -343,7 +342,7 @@ TEST_P(CreditsBadPictureDeathTest, EndsWithTheLoadingError) {
   const std::string message = std::string("^error loading data/") + c.file + "\n$";
   EXPECT_EXIT(
       {
-        test::stdoutToStderr();
+        test::printLoadingErrorsToStderr();
         CreditsScene scene;
       },
       ::testing::ExitedWithCode(1), message);

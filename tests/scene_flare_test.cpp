@@ -21,7 +21,6 @@ namespace {
 using test::advanceClockTo;
 using test::fixtureFlare;
 using test::FixtureFolder;
-using test::folderForThisTest;
 using test::writePicture;
 
 // Background pixel i: its own index, distinct over 204 rows, so a window that
@@ -37,7 +36,7 @@ class FlareSceneTest : public ::testing::Test {
   }
   // Writes the fixture pictures with a background of the given height and enters the folder.
   void makeFixture(int backgroundRows) {
-    folder = std::make_unique<FixtureFolder>(folderForThisTest("flare"));
+    folder = std::make_unique<FixtureFolder>("flare");
     writePicture("borgitytsi.png", 320, backgroundRows, backgroundPixel);
     writePicture("flarealpha16.png", 16, 16, fixtureFlare());
   }
@@ -141,7 +140,7 @@ class FlareSpriteTest : public FlareSceneTest, public ::testing::WithParamInterf
 
 TEST_P(FlareSpriteTest, AddsTheTintedSpriteByLinearIndex) {
   const FlarePlacement c = GetParam();
-  folder = std::make_unique<FixtureFolder>(folderForThisTest("flare"));
+  folder = std::make_unique<FixtureFolder>("flare");
   writePicture("borgitytsi.png", 320, 240, std::vector<uint16_t>(320 * 240, 0x0841));
   const std::vector<uint16_t> sprite = fixtureFlare();
   writePicture("flarealpha16.png", 16, 16, sprite);
@@ -178,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlarePlacement{"bottom", 200, 230}));
 
 TEST_F(FlareSceneTest, RightEdgeCrossingContinuesOneRowLower) {
-  folder = std::make_unique<FixtureFolder>(folderForThisTest("flare"));
+  folder = std::make_unique<FixtureFolder>("flare");
   writePicture("borgitytsi.png", 320, 240, std::vector<uint16_t>(320 * 240, 0));
   writePicture("flarealpha16.png", 16, 16, fixtureFlare());
   FlareScene scene;
@@ -197,7 +196,7 @@ TEST_F(FlareSceneTest, RightEdgeCrossingContinuesOneRowLower) {
 }
 
 TEST_F(FlareSceneTest, OverlappingFlaresSaturateEachChannel) {
-  folder = std::make_unique<FixtureFolder>(folderForThisTest("flare"));
+  folder = std::make_unique<FixtureFolder>("flare");
   writePicture("borgitytsi.png", 320, 240, std::vector<uint16_t>(320 * 240, 0x0000));
   writePicture("flarealpha16.png", 16, 16, fixtureFlare());
   FlareScene scene;
@@ -230,7 +229,7 @@ TEST_P(FlareSceneBadPictureDeathTest, EndsWithTheLoadingError) {
   const std::string message = std::string("^error loading data/") + c.file + "\n$";
   EXPECT_EXIT(
       {
-        test::stdoutToStderr();
+        test::printLoadingErrorsToStderr();
         FlareScene scene;
       },
       ::testing::ExitedWithCode(1), message);

@@ -20,7 +20,6 @@ namespace virl {
 namespace {
 
 using test::FixtureFolder;
-using test::folderForThisTest;
 using test::writePicture;
 
 constexpr Rgb565 kPoison = 0x1234;
@@ -43,7 +42,7 @@ class LogoOverlaySceneTest : public ::testing::Test {
     test::PatternBuilder().install();
   }
   void makeFixture() {
-    folder = std::make_unique<FixtureFolder>(folderForThisTest("logo"));
+    folder = std::make_unique<FixtureFolder>("logo");
     writePicture("logo-overlay.png", 320, 240, overlayPixel);
     writePicture("logo-overlay-alpha.png", 320, 240, overlayAlphaPixel);
   }
@@ -252,7 +251,7 @@ TEST_P(LogoOverlayBadPictureDeathTest, EndsWithTheLoadingError) {
   const std::string message = std::string("^error loading data/") + c.file + "\n$";
   EXPECT_EXIT(
       {
-        test::stdoutToStderr();
+        test::printLoadingErrorsToStderr();
         LogoOverlayScene scene;
       },
       ::testing::ExitedWithCode(1), message);

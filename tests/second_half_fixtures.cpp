@@ -2,18 +2,10 @@
 #include "second_half_fixtures.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "png_fixture.h"
 
 namespace virl::test {
-
-std::string folderForThisTest(const std::string& base) {
-  std::string name = base + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  for (char& c : name)
-    if (c == '/' || c == ' ') c = '_';
-  return name;
-}
 
 std::vector<uint16_t> fixtureFlare() {
   std::vector<uint16_t> sprite(256);
@@ -40,7 +32,5 @@ Rgb565 addTinted(Rgb565 dst, Rgb565 tint, int g) {
   blue = blue > 31 ? 31 : blue;
   return static_cast<Rgb565>((red << 11) | (green << 5) | blue);
 }
-
-void stdoutToStderr() { dup2(2, 1); }
 
 }  // namespace virl::test
