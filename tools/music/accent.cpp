@@ -95,7 +95,7 @@ void renderGlitch(const NoteEvent& e, const VoiceOut& out) {
     current[inSlice] = s;
     const float edge = std::min({1.0f, static_cast<float>(inSlice) / kEdge,
                                  static_cast<float>(kSlice - inSlice) / kEdge});
-    const float y = 0.5f * s * gain * edge * e.velocity * attackRamp(i, 22) * releaseRamp(i, e.gate, release);
+    const float y = s * gain * edge * e.velocity * attackRamp(i, 22) * releaseRamp(i, e.gate, release);
     out.left[e.start + i] += y * (1.0f - pan) * 1.4f;
     out.right[e.start + i] += y * pan * 1.4f;
   }

@@ -142,8 +142,8 @@ constexpr DrumBar kHalfTime = {"x.......|........|........|..x.....",
 constexpr DrumBar kHeavy = {"x.......|..x.....|....x...|..x.....",
                             "........|x.......|........|x.....o.",
                             "C.c.c.c.|C.c.O...|C.c.c.c.|C.c.c.cg"};
-constexpr DrumBar kHeavyFill = {"x.......|..x.....|....x...|x.x.x.x.",
-                                "........|x.......|x.x.x.x.|XxXxXxXx",
+constexpr DrumBar kHeavyFill = {"x.......|..x.....|....x...|x.x.x...",
+                                "........|x.......|x.x.x.x.|XxXxXx..",
                                 "C.c.c.c.|C.c.O...|........|........"};
 constexpr DrumBar kLush = {"x.......|........|........|..x.....",
                            "........|........|x.......|........",
@@ -224,7 +224,7 @@ void intro(Song& song) {
   glitch(song, 1, 40, 8);
   glitch(song, 1, 100, 16);
   glitch(song, 2, 64, 24);
-  glitch(song, 3, 88, 32);
+  glitch(song, 3, 16, 32);
 }
 
 void title(Song& song) {

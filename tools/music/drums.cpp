@@ -29,13 +29,15 @@ void renderKick(const NoteEvent& e, const VoiceOut& out) {
   Noise noise(e.seed);
   OnePole clickTone;
   clickTone.setCutoff(3500.0f);
-  Decay pitch(0.028f), body(0.19f), click(0.0025f);
+  Decay pitch(0.028f), body(0.19f), click(0.003f);
   float phase = 0.0f;  // cycles; the sine starts at its zero crossing
   for (int64_t i = 0; i < length; ++i) {
     const float hz = tune * (46.0f + 150.0f * pitch.next());
     phase += hz * kSampleSeconds;
     if (phase >= 1.0f) phase -= 1.0f;
-    const float s = std::sin(2.0f * kPi * phase) * body.next() + 0.5f * clickTone.lowPass(noise.white()) * click.next();
+    // The beater's click fades in over 1 ms so even the transient starts from silence.
+    const float beater = 0.5f * clickTone.lowPass(noise.white()) * click.next() * attackRamp(i, 22);
+    const float s = std::sin(2.0f * kPi * phase) * body.next() + beater;
     const float y = saturate(1.6f * s) * level * attackRamp(i, 6) * releaseRamp(i, e.gate, kChokeSamples) *
                     tailFade(i, natural, 440);
     out.left[e.start + i] += y;
@@ -84,7 +86,7 @@ void renderHats(const NoteEvent& e, const VoiceOut& out) {
     for (int k = 0; k < 6; ++k) m += metal[k].square();
     shimmer.run(0.12f * m + noise.white());
     highPass.run(shimmer.band + 0.5f * noise.white());
-    const float y = highPass.high * amp.next() * level * 0.9f * attackRamp(i, 11) *
+    const float y = highPass.high * amp.next() * level * 0.9f * attackRamp(i, 22) *
                     releaseRamp(i, e.gate, kChokeSamples) * tailFade(i, natural, 220);
     out.left[e.start + i] += 0.8f * y;
     out.right[e.start + i] += y;

@@ -4,7 +4,9 @@
 //   C4..B6 (48..83):      wind swell, resonant band-passed noise at the
 //                         note's pitch, growing towards the end of its gate;
 //   C7 and up (>= 84):    riser, band-passed noise sweeping up four octaves
-//                         to the note's pitch over the gate, growing louder.
+//                         to the note's pitch over the gate, growing louder,
+//                         then dropping away over its last 120 ms so the
+//                         next downbeat lands in a breath of space.
 // Swells and risers are shaped by their gate (the time to the channel's next
 // cell), which is what lets the score aim them at a chord change or a drop.
 #include <algorithm>
@@ -61,8 +63,8 @@ void renderSwell(const NoteEvent& e, const VoiceOut& out) {
 }
 
 void renderRiser(const NoteEvent& e, const VoiceOut& out) {
-  const int64_t release = 441;  // 20 ms: the riser stops dead at the drop
-  const int64_t length = voiceLength(e, out, e.gate + release);
+  const int64_t breath = std::min<int64_t>(2646, e.gate / 4);  // 120 ms, less for short gates
+  const int64_t length = voiceLength(e, out, e.gate);
   const float hz = noteHz(static_cast<float>(e.note));
   Noise noiseLeft(e.seed), noiseRight(e.seed + 15485863u);
   Svf left, right;
@@ -76,7 +78,7 @@ void renderRiser(const NoteEvent& e, const VoiceOut& out) {
     }
     left.run(noiseLeft.white());
     right.run(noiseRight.white());
-    const float envelope = 0.45f * e.velocity * progress * progress * releaseRamp(i, e.gate, release);
+    const float envelope = 0.35f * e.velocity * progress * progress * releaseRamp(i, e.gate - breath, breath);
     out.left[e.start + i] += left.band * envelope;
     out.right[e.start + i] += right.band * envelope;
   }

@@ -53,8 +53,9 @@ void limitStereo(std::vector<float>& left, std::vector<float>& right, const Limi
       count = look + 1;
     }
     const float gain = std::min(static_cast<float>(sum / static_cast<double>(count)), target[i]);
-    left[i] *= gain;
-    right[i] *= gain;
+    // The clamp only catches the last bit of rounding in x * (ceiling / |x|).
+    left[i] = std::clamp(left[i] * gain, -settings.ceiling, settings.ceiling);
+    right[i] = std::clamp(right[i] * gain, -settings.ceiling, settings.ceiling);
   }
 }
 

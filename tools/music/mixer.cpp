@@ -16,7 +16,7 @@ namespace gen {
 namespace {
 
 struct ChannelMix {
-  float gain;    // level into the mix
+  float gain;    // level into the mix (the master level is folded in)
   float pan;     // -1 left .. 1 right
   float reverb;  // send to the reverb
   float echo;    // send to the echo
@@ -24,19 +24,17 @@ struct ChannelMix {
 };
 
 constexpr std::array<ChannelMix, kChannels> kMix = {{
-    {0.80f, 0.00f, 0.04f, 0.00f, 0.00f},  // kick
-    {0.70f, 0.05f, 0.25f, 0.00f, 0.00f},  // snare
-    {0.50f, 0.25f, 0.08f, 0.00f, 0.00f},  // hats
-    {0.55f, 0.00f, 0.00f, 0.00f, 0.55f},  // bass
-    {0.80f, 0.00f, 0.45f, 0.00f, 0.45f},  // pad
-    {0.75f, 0.00f, 0.50f, 0.00f, 0.35f},  // strings
-    {0.75f, 0.00f, 0.30f, 0.28f, 0.15f},  // lead
-    {0.45f, -0.30f, 0.25f, 0.35f, 0.30f}, // arpeggio
-    {0.60f, 0.00f, 0.50f, 0.00f, 0.00f},  // effects
-    {0.45f, 0.00f, 0.25f, 0.05f, 0.00f},  // accent and glitch
+    {0.36f, 0.00f, 0.04f, 0.00f, 0.00f},  // kick
+    {0.32f, 0.05f, 0.25f, 0.00f, 0.00f},  // snare
+    {0.23f, 0.25f, 0.08f, 0.00f, 0.00f},  // hats
+    {0.25f, 0.00f, 0.00f, 0.00f, 0.55f},  // bass
+    {0.36f, 0.00f, 0.45f, 0.00f, 0.45f},  // pad
+    {0.34f, 0.00f, 0.50f, 0.00f, 0.35f},  // strings
+    {0.34f, 0.00f, 0.30f, 0.28f, 0.15f},  // lead
+    {0.20f, -0.30f, 0.25f, 0.35f, 0.30f}, // arpeggio
+    {0.27f, 0.00f, 0.50f, 0.00f, 0.00f},  // effects
+    {0.25f, 0.00f, 0.25f, 0.05f, 0.00f},  // accent and glitch
 }};
-
-constexpr float kMasterGain = 0.45f;
 
 // Outro fade: full level until row 4224 (the start of pattern 33), then
 // (1 - x)^2 down to silence at row 4464, a second before the song's end.
@@ -182,8 +180,8 @@ Stereo renderSong(const Song& song) {
       const float x = static_cast<float>(i - fadeStart) / static_cast<float>(fadeEnd - fadeStart);
       fade = (1.0f - x) * (1.0f - x);
     }
-    mix.left[i] = offsetLeft.highPass(mix.left[i]) * kMasterGain * fade;
-    mix.right[i] = offsetRight.highPass(mix.right[i]) * kMasterGain * fade;
+    mix.left[i] = offsetLeft.highPass(mix.left[i]) * fade;
+    mix.right[i] = offsetRight.highPass(mix.right[i]) * fade;
   }
   limitStereo(mix.left, mix.right, LimiterSettings{});
   return std::move(mix);

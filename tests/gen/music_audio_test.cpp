@@ -1,0 +1,131 @@
+// The written soundtrack, decoded with vorbisfile: format, length, level, and
+// that it plays what the pattern data says (big hits and glitches on their rows).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "music_test_util.h"
+
+namespace {
+
+using musictest::EnergyIndex;
+using musictest::patternData;
+using musictest::soundtrack;
+
+constexpr int64_t kSampleRate = 22050;
+// First sample of song row n: n * 41.6 ms = n * 917.28 samples, rounded.
+int64_t rowSample(int64_t row) { return std::llround(static_cast<double>(row) * 917.28); }
+
+TEST(MusicAudio, IsStereo22050HzAndLastsTheWholeSongPlusAShortTail) {
+  const auto& audio = soundtrack();
+  ASSERT_TRUE(audio.opened);
+  EXPECT_EQ(audio.rate, 22050);
+  EXPECT_EQ(audio.channels, 2);
+  const int64_t song = rowSample(35 * 128);
+  EXPECT_EQ(song, 4109414);
+  EXPECT_EQ(audio.pcmTotal, static_cast<int64_t>(audio.left.size()));
+  EXPECT_GE(audio.pcmTotal, static_cast<int64_t>(186.4 * kSampleRate));
+  EXPECT_GE(audio.pcmTotal, song);
+  EXPECT_LE(audio.pcmTotal, song + kSampleRate / 2) << "the tail is meant to be short";
+}
+
+TEST(MusicAudio, NeverReachesFullScale) {
+  const auto& audio = soundtrack();
+  ASSERT_FALSE(audio.left.empty());
+  float peak = 0.0f;
+  for (size_t i = 0; i < audio.left.size(); ++i) {
+    peak = std::max({peak, std::fabs(audio.left[i]), std::fabs(audio.right[i])});
+  }
+  // 32767/32768 is the largest 16-bit sample; at or above it the device clips.
+  EXPECT_LT(peak, 32767.0f / 32768.0f);
+  EXPECT_GT(peak, 0.5f) << "mastered far too quietly";
+}
+
+TEST(MusicAudio, EveryPatternBeforeTheFadeIsAudibleAndTheEndIsSilent) {
+  const auto& audio = soundtrack();
+  ASSERT_FALSE(audio.left.empty());
+  const EnergyIndex energy(audio.left, audio.right, false);
+  for (int p = 0; p < 33; ++p) {
+    const double meanSquare = energy.mean(rowSample(p * 128), rowSample(p * 128 + 128)) / 4.0;  // L+R is twice a channel
+    EXPECT_GT(10.0 * std::log10(meanSquare), -40.0) << "pattern " << p << " is nearly silent";
+  }
+  // Silence by 186.4 s: the fade has ended before the program's last frame.
+  float tail = 0.0f;
+  for (size_t i = static_cast<size_t>(186.4 * kSampleRate); i < audio.left.size(); ++i) {
+    tail = std::max({tail, std::fabs(audio.left[i]), std::fabs(audio.right[i])});
+  }
+  EXPECT_LT(tail, 0.001f);
+}
+
+// Onset: the energy of the 10 ms after some point within 42 ms of the row is
+// at least 3 times (about 5 dB) the energy of the 10 ms before that point.
+// Steady music between two beats stays well below that ratio.
+double strongestOnset(const EnergyIndex& energy, int64_t at) {
+  constexpr int64_t kWindow = 220;  // 10 ms
+  constexpr int64_t kReach = 926;   // 42 ms
+  double best = 0.0;
+  for (int64_t s = at - kReach; s <= at + kReach; s += 11) {
+    best = std::max(best, energy.mean(s, s + kWindow) / (energy.mean(s - kWindow, s) + 1e-12));
+  }
+  return best;
+}
+
+TEST(MusicAudio, EveryBigHitWhereThePicturesReactIsHeardOnItsRow) {
+  const auto& audio = soundtrack();
+  const auto& data = patternData();
+  ASSERT_FALSE(audio.left.empty());
+  ASSERT_EQ(data.bytes.size(), 42260u);
+  const EnergyIndex energy(audio.left, audio.right, false);
+  int hits = 0;
+  for (int p : {4, 5, 6, 7, 20, 21, 22, 23, 24, 25, 26, 27}) {
+    for (int c = 0; c < 10; ++c) {
+      for (int r = 0; r < 128; ++r) {
+        if (data.cell(p, c, r) != 2) continue;
+        ++hits;
+        EXPECT_GE(strongestOnset(energy, rowSample(p * 128 + r)), 3.0) << "pattern " << p << " row " << r;
+      }
+    }
+  }
+  EXPECT_GE(hits, 12);
+}
+
+TEST(MusicAudio, OnsetMeasureStaysQuietBetweenBeats) {
+  // Row 37 of these patterns is in the middle of a beat: no hit there, so the
+  // measure must not report one (else the test above would prove nothing).
+  const auto& audio = soundtrack();
+  ASSERT_FALSE(audio.left.empty());
+  const EnergyIndex energy(audio.left, audio.right, false);
+  for (int p : {5, 9, 13, 21}) EXPECT_LT(strongestOnset(energy, rowSample(p * 128 + 37)), 3.0) << "pattern " << p;
+}
+
+// A glitch is audible for its whole length: every beat between note 11 and its
+// note-off carries at least 4 times (6 dB) the high-frequency energy of the
+// stretch of equal length just before the glitch.
+TEST(MusicAudio, EveryGlitchSoundsFromItsNoteToItsNoteOff) {
+  const auto& audio = soundtrack();
+  const auto& data = patternData();
+  ASSERT_FALSE(audio.left.empty());
+  ASSERT_EQ(data.bytes.size(), 42260u);
+  const EnergyIndex crackle(audio.left, audio.right, true);
+  int glitches = 0;
+  for (int c = 0; c < 10; ++c) {
+    for (int row = 0; row < 4 * 128; ++row) {
+      if (data.at(c, row) != 12) continue;
+      int off = row + 1;
+      while (off < 4 * 128 && data.at(c, off) != 255) ++off;
+      ASSERT_LT(off, 4 * 128);
+      ++glitches;
+      const int64_t start = rowSample(row);
+      const int64_t end = rowSample(off);
+      const double before = crackle.mean(2 * start - end, start);
+      for (int beat = row; beat < off; beat += 8) {
+        EXPECT_GE(crackle.mean(rowSample(beat), rowSample(std::min(beat + 8, off))), 4.0 * before)
+            << "glitch at song row " << row << ", beat at row " << beat;
+      }
+    }
+  }
+  EXPECT_GE(glitches, 3);
+}
+
+}  // namespace
