@@ -31,7 +31,7 @@ void renderHit(const NoteEvent& e, const VoiceOut& out) {
   for (int64_t i = 0; i < length; ++i) {
     phase += (44.0f + 190.0f * pitch.next()) * kSampleSeconds;
     if (phase >= 1.0f) phase -= 1.0f;
-    const float kick = saturate(2.0f * std::sin(2.0f * kPi * phase) * body.next()) * attackRamp(i, 6);
+    const float kick = saturate(2.0f * sineCycle(phase) * body.next()) * attackRamp(i, 6);
     float m = 0.0f;
     for (int k = 0; k < 6; ++k) m += metal[k].square();
     ring.run(m);
@@ -86,7 +86,7 @@ void renderGlitch(const NoteEvent& e, const VoiceOut& out) {
       case 4:  // ring-modulated tone
         phase += hz * kSampleSeconds;
         if (phase >= 1.0f) phase -= 1.0f;
-        s = std::sin(2.0f * kPi * phase) * (phase * 3.0f - std::floor(phase * 3.0f) < 0.5f ? 1.0f : -1.0f);
+        s = sineCycle(phase) * (phase * 3.0f - std::floor(phase * 3.0f) < 0.5f ? 1.0f : -1.0f);
         break;
       default:  // gap
         s = 0.0f;

@@ -37,7 +37,7 @@ void renderKick(const NoteEvent& e, const VoiceOut& out) {
     if (phase >= 1.0f) phase -= 1.0f;
     // The beater's click fades in over 1 ms so even the transient starts from silence.
     const float beater = 0.5f * clickTone.lowPass(noise.white()) * click.next() * attackRamp(i, 22);
-    const float s = std::sin(2.0f * kPi * phase) * body.next() + beater;
+    const float s = sineCycle(phase) * body.next() + beater;
     const float y = saturate(1.6f * s) * level * attackRamp(i, 6) * releaseRamp(i, e.gate, kChokeSamples) *
                     tailFade(i, natural, 440);
     out.left[e.start + i] += y;
@@ -59,7 +59,7 @@ void renderSnare(const NoteEvent& e, const VoiceOut& out) {
     phase += (180.0f + 90.0f * pitch.next()) * kSampleSeconds;
     if (phase >= 1.0f) phase -= 1.0f;
     const float n = highCut.lowPass(lowCut.highPass(noise.white()));
-    const float s = 0.55f * std::sin(2.0f * kPi * phase) * tone.next() + n * (0.9f * rattle.next() + 1.2f * snap.next());
+    const float s = 0.55f * sineCycle(phase) * tone.next() + n * (0.9f * rattle.next() + 1.2f * snap.next());
     const float y = saturate(1.3f * s) * level * attackRamp(i, 22) * releaseRamp(i, e.gate, kChokeSamples) *
                     tailFade(i, natural, 440);
     out.left[e.start + i] += y;

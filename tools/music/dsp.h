@@ -13,6 +13,13 @@ namespace gen {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kSampleSeconds = 1.0f / kSampleRate;
 
+// sin(2 * pi * cycles) from a 4096-entry table with linear interpolation
+// (error below 3e-7), for any cycles >= 0. The table is filled once from
+// double-precision sin, so every run reads the same values.
+float sineCycle(float cycles);
+// Same for a phase given as a double, e.g. an LFO over a whole song.
+inline float sineCycle(double cycles) { return sineCycle(static_cast<float>(cycles - std::floor(cycles))); }
+
 // Frequency of a note value counted in semitones from C-0 (16.35 Hz); A4 = 57 = 440 Hz.
 inline float noteHz(float note) { return 440.0f * std::exp2((note - 57.0f) / 12.0f); }
 inline float centsRatio(float cents) { return std::exp2(cents / 1200.0f); }
@@ -109,7 +116,7 @@ class Oscillator {
     return y;
   }
   float sine() {
-    float y = std::sin(2.0f * kPi * phase_);
+    float y = sineCycle(phase_);
     advance();
     return y;
   }
@@ -135,8 +142,14 @@ class Oscillator {
   float increment_ = 0.0f;
 };
 
-// Soft saturation: odd, smooth, |y| < 1, slope 1 at 0.
-inline float saturate(float x) { return std::tanh(x); }
+// Soft saturation close to tanh: odd, monotonic, slope 1 at 0, reaching
+// exactly +-1 at |x| = 3 and staying there (a rational form, cheaper than tanh).
+inline float saturate(float x) {
+  if (x >= 3.0f) return 1.0f;
+  if (x <= -3.0f) return -1.0f;
+  const float x2 = x * x;
+  return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
 
 // Linear ramp 0 -> 1 over `samples` samples: the attack that keeps a note's
 // first samples near zero so it never starts with a step.

@@ -31,7 +31,7 @@ void renderImpact(const NoteEvent& e, const VoiceOut& out) {
     if (phase >= 1.0f) phase -= 1.0f;
     if ((i & 7) == 0) wash.set(200.0f + 4000.0f * f * f, 1.4f);
     wash.run(noise.white());
-    const float y = (0.7f * std::sin(2.0f * kPi * phase) * boom.next() + 0.6f * wash.low * burst.next()) *
+    const float y = (0.7f * sineCycle(phase) * boom.next() + 0.6f * wash.low * burst.next()) *
                     e.velocity * attackRamp(i, 44) * releaseRamp(i, e.gate, release) *
                     releaseRamp(i, natural - release, release);
     out.left[e.start + i] += y;
@@ -46,10 +46,10 @@ void renderSwell(const NoteEvent& e, const VoiceOut& out) {
   Noise noiseLeft(e.seed), noiseRight(e.seed + 104729u);
   Svf left, right;
   const float gate = static_cast<float>(std::max<int64_t>(e.gate, 1));
-  const float driftStep = 2.0f * kPi * 0.3f * kSampleSeconds;
+  const double driftStep = 0.3 / kSampleRate;  // cycles per sample
   for (int64_t i = 0; i < length; ++i) {
     if ((i & 15) == 0) {
-      const float drift = std::sin(driftStep * static_cast<float>(i));
+      const float drift = sineCycle(driftStep * static_cast<double>(i));
       left.set(hz * (1.0f + 0.25f * drift), 0.35f);
       right.set(hz * (1.0f - 0.25f * drift), 0.35f);
     }

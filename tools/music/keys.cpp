@@ -72,10 +72,10 @@ void renderPad(const NoteEvent& e, const VoiceOut& out) {
   }
   Svf filterLeft, filterRight;
   const float level = 0.12f * (0.4f + 0.6f * e.velocity);
-  const float lfoStep = 2.0f * kPi * 0.15f * kSampleSeconds;
+  const double lfoStep = 0.15 / kSampleRate;  // cycles per sample, counted from the song's start
   for (int64_t i = 0; i < length; ++i) {
     if ((i & 15) == 0) {
-      const float sweep = cutoff * (1.0f + 0.18f * std::sin(lfoStep * static_cast<float>(e.start + i)));
+      const float sweep = cutoff * (1.0f + 0.18f * sineCycle(lfoStep * static_cast<double>(e.start + i)));
       filterLeft.set(sweep, 1.3f);
       filterRight.set(sweep * 1.05f, 1.3f);
     }
@@ -111,12 +111,12 @@ void renderStrings(const NoteEvent& e, const VoiceOut& out) {
   thinLeft.setCutoff(180.0f);
   thinRight.setCutoff(180.0f);
   const float level = 0.2f * (0.4f + 0.6f * e.velocity);
-  const float vibratoStep = 2.0f * kPi * 5.2f * kSampleSeconds;
+  const double vibratoStep = 5.2 / kSampleRate;  // cycles per sample
   const int64_t vibratoDelay = secondsToSamples(0.35f);
   for (int64_t i = 0; i < length; ++i) {
     if ((i & 15) == 0) {
       const float depth = 14.0f * attackRamp(std::max<int64_t>(0, i - vibratoDelay), vibratoDelay);
-      const float bend = centsRatio(depth * std::sin(vibratoStep * static_cast<float>(i)));
+      const float bend = centsRatio(depth * sineCycle(vibratoStep * static_cast<double>(i)));
       for (int v = 0; v < kVoices; ++v) saws[v].setHz(hz * bend * centsRatio(kDetuneCents[v]));
     }
     float l = 0.0f, r = 0.0f;

@@ -19,7 +19,7 @@ void renderLead(const NoteEvent& e, const VoiceOut& out) {
   const float from = e.previousNote >= 0 ? static_cast<float>(e.previousNote) : target;
   const int64_t glide = 770;  // 35 ms
   const int64_t vibratoDelay = secondsToSamples(0.25f);
-  const float vibratoStep = 2.0f * kPi * 5.5f * kSampleSeconds;
+  const double vibratoStep = 5.5 / kSampleRate;  // cycles per sample
   const float drive = heavy ? 2.6f : 1.2f;
   const float baseCutoff = lush ? 700.0f : (heavy ? 1500.0f : 1000.0f);
   const float envelopeCutoff = (lush ? 1800.0f : 3200.0f) * e.velocity;
@@ -34,7 +34,7 @@ void renderLead(const NoteEvent& e, const VoiceOut& out) {
       const float slide = attackRamp(i, glide);
       const float depth = 15.0f * attackRamp(std::max<int64_t>(0, i - vibratoDelay), vibratoDelay);
       const float note = from + (target - from) * slide;
-      const float hz = noteHz(note) * centsRatio(depth * std::sin(vibratoStep * static_cast<float>(i)));
+      const float hz = noteHz(note) * centsRatio(depth * sineCycle(vibratoStep * static_cast<double>(i)));
       sawA.setHz(hz * centsRatio(-6.0f));
       sawB.setHz(hz * centsRatio(6.0f));
       square.setHz(0.5f * hz);
