@@ -6,11 +6,12 @@
 // petal rim (10: tips and notches), inner wall (10), cup floor (5), pistil
 // neck (4) and the pistil's pole: 60 vertices; a closed genus-0 surface of
 // 60 vertices has 116 faces.
-// Texture coordinates unfold the flower seen from above (flower.png): the
-// distance from the picture's centre follows the path, the angle is the
-// angle about the stem. The rim has two texture vertices per vertex (its
-// inner and outer faces meet there), 70 in all. The pistil is
-// environment-mapped (material 1), everything else textured.
+// Texture coordinates: v follows the path (picture rows, see flower.png), u
+// the angle about the stem folded at 180 degrees (u = |angle / pi - 1|), so the
+// rings need no seam and every band's texture is read along straight rows.
+// The rim has two texture vertices per vertex (its outer and inner faces use
+// different rows), 70 in all. The pistil is environment-mapped (material 1),
+// everything else textured.
 #include <cstdio>
 
 #include "meshes/mesh_build.h"
@@ -28,24 +29,34 @@ struct FlowerRing {
   double z, radius;         // height and radius (petal tips where it differs: see below)
   double zAlt, radiusAlt;   // odd vertices of 10-rings: notches between petals
   double startDegrees;      // angle of vertex 0
-  double texRadius;         // distance from the picture centre, in texture units
+  int texRow;               // picture row of the ring in flower.png (0 is the top)
 };
+
+// u of an angle: 1 at 0 degrees, 0 at 180, 1 again at 360; petal midribs
+// (multiples of 72 degrees) land on u = 1, 0.6 and 0.2.
+double foldedU(double angle) {
+  const double a = std::fmod(angle + 2 * kPi, 2 * kPi);
+  return std::fabs(a / kPi - 1.0);
+}
+// v of a picture row: the loader turns v into row (1 - v) * 255.
+double rowToV(int row) { return 1.0 - row / 255.0; }
 
 }  // namespace
 
 MeshData buildFlower() {
   const FlowerRing rings[] = {
-      {5, 0.00, 0.030, 0.00, 0.030, 36, 0.495},    // stem foot
-      {5, 0.40, 0.024, 0.40, 0.024, 36, 0.48},     // stem top
-      {10, 0.47, 0.075, 0.47, 0.072, 0, 0.465},    // calyx
-      {10, 0.58, 0.21, 0.58, 0.185, 0, 0.445},     // cup belly, bulging at the petals
-      {10, 0.90, 0.30, 0.72, 0.19, 0, 0.40},       // rim: petal tips high and out, notches low
-      {10, 0.70, 0.16, 0.68, 0.14, 0, 0.24},       // inner wall
-      {5, 0.57, 0.07, 0.57, 0.07, 0, 0.09},        // cup floor
-      {4, 0.78, 0.028, 0.78, 0.028, 45, 0.035},    // pistil neck
+      {5, 0.00, 0.030, 0.00, 0.030, 36, 252},    // stem foot
+      {5, 0.40, 0.024, 0.40, 0.024, 36, 196},    // stem top
+      {10, 0.47, 0.075, 0.47, 0.072, 0, 180},    // calyx
+      {10, 0.58, 0.21, 0.58, 0.185, 0, 150},     // cup belly, bulging at the petals
+      {10, 0.90, 0.30, 0.72, 0.19, 0, 104},      // rim (inner faces): tips high and out, notches low
+      {10, 0.70, 0.16, 0.68, 0.14, 0, 82},       // inner wall
+      {5, 0.57, 0.07, 0.57, 0.07, 0, 50},        // cup floor
+      {4, 0.78, 0.028, 0.78, 0.028, 45, 26},     // pistil neck
   };
   constexpr double kPoleZ = 0.92;
-  constexpr double kRimOuterTexRadius = 0.425;
+  constexpr int kRimOuterRow = 128;  // the rim's row for the outer faces
+  constexpr int kPoleRow = 6;
   constexpr int kRimRing = 4;
 
   MeshData mesh;
@@ -61,18 +72,18 @@ MeshData buildFlower() {
       idx.push_back(int(mesh.vertices.size()));
       mesh.vertices.push_back(Vec3{radius * std::cos(a), radius * std::sin(a), z} * kScale);
       angles.push_back(a);
-      mesh.texCoords.push_back({0.5 + r.texRadius * std::cos(a), 0.5 + r.texRadius * std::sin(a)});
+      mesh.texCoords.push_back({foldedU(a), rowToV(r.texRow)});
     }
     ringIndex.push_back(idx);
   }
   const int pole = int(mesh.vertices.size());
   mesh.vertices.push_back(Vec3{0, 0, kPoleZ} * kScale);
-  mesh.texCoords.push_back({0.5, 0.5});
+  mesh.texCoords.push_back({0.5, rowToV(kPoleRow)});
   // Outer-face copies of the rim's texture vertices.
   const int rimOuterTex = int(mesh.texCoords.size());
   for (int v : ringIndex[kRimRing]) {
     const double a = angles[size_t(v)];
-    mesh.texCoords.push_back({0.5 + kRimOuterTexRadius * std::cos(a), 0.5 + kRimOuterTexRadius * std::sin(a)});
+    mesh.texCoords.push_back({foldedU(a), rowToV(kRimOuterRow)});
   }
 
   const Vec3 up = {0, 0, 1};
@@ -105,7 +116,7 @@ MeshData buildFlower() {
   const std::string why = checkClosedOutward(mesh, 0, mesh.faces.size());
   if (!why.empty()) {
     std::fprintf(stderr, "virlgen: flow: %s\n", why.c_str());
-    return MeshData();
+    return MeshData{"flow", {}, {}, {}, {}, {}};
   }
   computeNormals(mesh);
   return mesh;

@@ -1,6 +1,6 @@
 // The spider: a body of revolution along +x (abdomen at the back, a narrow
 // waist, the head in front) with eight legs, four a side, growing out of the
-// head's flanks. Model "up" is -y; the feet stand on y = +0.17.
+// head's flanks. Model "up" is -y; the feet stand below the body.
 //
 // Counts: the body is 9 rings of 8 vertices plus two poles (74 vertices, 144
 // faces). Each leg starts on one quad of the body, whose two faces stay as
@@ -181,7 +181,7 @@ MeshData buildSpider() {
   const std::string bodyWhy = checkClosedOutward(mesh, 0, bodyFaces);
   if (!bodyWhy.empty()) problems.push_back("body: " + bodyWhy);
   for (const std::string& p : problems) std::fprintf(stderr, "virlgen: spid: %s\n", p.c_str());
-  if (!problems.empty()) return MeshData();  // an empty mesh fails every later check
+  if (!problems.empty()) return MeshData{"spid", {}, {}, {}, {}, {}};  // no vertices: fails every later check
 
   // Centre the spider on its bounding box so it spins about its middle.
   Vec3 lo = mesh.vertices[0], hi = mesh.vertices[0];
@@ -190,7 +190,8 @@ MeshData buildSpider() {
     hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
   }
   const Vec3 mid = (lo + hi) * 0.5;
-  for (Vec3& v : mesh.vertices) v = v - mid;
+  constexpr double kSize = 1.12;  // about 1.2 units across the legs
+  for (Vec3& v : mesh.vertices) v = (v - mid) * kSize;
   computeNormals(mesh);
   return mesh;
 }

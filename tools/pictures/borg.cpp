@@ -39,8 +39,8 @@ Colour spine(float x, float y, float half) {
   const float rib = std::fmod(y + 10000.0f, 34.0f) / 34.0f;
   const float ridge = std::sin(rib * 3.14159265f);
   const float light = std::max(0.0f, -nx * 0.6f + nz * 0.8f) * (0.35f + 0.65f * ridge);
-  Colour c = mix(rgb8(26, 18, 52), rgb8(150, 136, 210), light);
-  c = add(c, scale(rgb8(255, 255, 255), std::pow(std::max(0.0f, -nx * 0.5f + nz * 0.86f), 24.0f) * ridge * 0.8f));
+  Colour c = mix(rgb8(20, 14, 44), rgb8(112, 98, 170), light);
+  c = add(c, scale(rgb8(255, 255, 255), std::pow(std::max(0.0f, -nx * 0.5f + nz * 0.86f), 30.0f) * ridge * 0.4f));
   c = add(c, scale(rgb8(255, 120, 40), std::pow(std::max(0.0f, nx), 6.0f) * 0.5f));  // warm rim light
   if (rib > 0.93f || rib < 0.03f) c = scale(c, 0.35f);
   return c;
@@ -114,8 +114,8 @@ PictureList makeBorgPictures() {
   }
   // Orange lights at every second rib joint, lime pilot lights beside them.
   for (float y = 34; y < kH; y += 68) {
-    addGlow(canvas, kCentre, y, 9, rgb8(255, 130, 30), 0.9f);
-    addGlow(canvas, kCentre, y, 3, rgb8(255, 240, 180), 1.0f);
+    addGlow(canvas, kCentre, y, 8, rgb8(255, 110, 20), 0.6f);
+    addGlow(canvas, kCentre, y, 2.5f, rgb8(255, 230, 160), 0.8f);
     addGlow(canvas, kCentre - spineHalfWidth(y) * 0.6f, y + 17, 2, rgb8(140, 255, 40), 0.8f);
     addGlow(canvas, kCentre + spineHalfWidth(y) * 0.6f, y + 17, 2, rgb8(140, 255, 40), 0.8f);
   }

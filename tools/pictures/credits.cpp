@@ -20,8 +20,8 @@ NamedPicture credit(const std::string& name, const std::string& role, RgbPicture
   constexpr int kW = 320, kH = 240;
   Canvas canvas(kW, kH);
   const int size = fitTextSize(name, Face::SansBold, 0, 236, 60);
-  const Mask nameMask = textField(name, Face::SansBold, size, 0, kW, kH, 160, 132);
-  const Mask roleMask = textField(role, Face::SansBold, 17, 6, kW, kH, 160, 94);
+  const Mask nameMask = textField(name, Face::SansBold, size, 0, kW, kH, 160, 130);
+  const Mask roleMask = textField(role, Face::SansBold, 17, 6, kW, kH, 160, 92);
   const Mask both = maxMask(nameMask, roleMask);
   int x0, y0, x1, y1;
   inkBox(nameMask, x0, y0, x1, y1);
@@ -37,7 +37,7 @@ NamedPicture credit(const std::string& name, const std::string& role, RgbPicture
   });
   paintSolid(canvas, roleMask, rgb8(160, 238, 40));
   auto lime = [](float, float) { return rgb8(118, 220, 4); };
-  paintCapsule(canvas, 160 - 46, 109, 160 + 46, 109, 0.9f, lime);
+  paintCapsule(canvas, 160 - 46, 107, 160 + 46, 107, 0.9f, lime);
   alphaOut = toAlphaPicture(canvas);
   return {"credits-" + name + ".png", toColourPicture(canvas)};
 }

@@ -1,10 +1,10 @@
-// FlowerScene's pictures. flower.png is the flower seen from above, which is
-// how the mesh's texture coordinates unfold it: distance from the picture's
-// centre runs from the golden pistil through the petals' inner faces
-// (magenta to peach, five petals with veins) to a pale rim, the petals' backs,
-// the green calyx and the stem at the edge of the inscribed circle; leaves
-// fill the corners. As an environment picture its centre (what a surface
-// facing the viewer reflects) is the gold of the pistil.
+// FlowerScene's pictures. flower.png is the flower's skin laid out in rows
+// that follow the mesh from the pistil (top rows) over the petals' inner
+// faces, the rim, the petals' backs and the calyx down to the stem (bottom
+// rows); columns are the angle about the stem folded at 180 degrees, with the
+// five petals' midribs at columns 255, 153 and 51. As the pistil's
+// environment picture it reflects the same colours: gold and pink above,
+// green below.
 // kukkatausta.png is the wide dusk behind the flower: a star field, a violet
 // to orange sky, a striped sun, two ranges of hills and a lime perspective
 // grid, 640 columns so the scene can pan across 319 of them.
@@ -20,45 +20,48 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 Colour flowerTexel(float x, float y) {
-  // Picture rows run opposite to the texture's v, so the angle is measured with y up.
-  const float dx = (x - 128.0f) / 256.0f, dy = (128.0f - y) / 256.0f;
-  const float rho = std::sqrt(dx * dx + dy * dy);
-  const float theta = std::atan2(dy, dx);
-  // Angle from the nearest petal's midrib; petals sit at multiples of 72 degrees.
-  const float petal = std::remainder(theta, 2 * kPi / 5);
-  const float across = std::fabs(petal) / (kPi / 5);  // 0 midrib .. 1 between petals
-  if (rho < 0.035f) {
-    const float t = rho / 0.035f;
-    return mix(rgb8(255, 250, 200), rgb8(250, 190, 40), t * t);
+  const float u = x / 255.0f;  // folded angle: petal midribs at u = 1, 0.6, 0.2
+  const float petal = 0.5f + 0.5f * std::cos(2 * kPi * (u - 1) / 0.4f);  // 1 on a midrib, 0 between
+  const float veins = std::pow(std::fabs(std::cos(2 * kPi * (u - 1) / 0.4f * 6)), 6.0f);
+  const float midrib = std::pow(petal, 40.0f);
+  auto petalShade = [&](Colour c, float veinStrength) {
+    c = scale(c, (0.72f + 0.28f * petal) * (1 - veins * veinStrength));
+    return mix(c, rgb8(255, 236, 220), midrib * 0.35f);
+  };
+  if (y < 26) {  // pistil crown (environment-mapped: reflected by the pistil)
+    return mix(rgb8(255, 252, 220), rgb8(255, 214, 80), y / 26);
   }
-  if (rho < 0.1f) {  // stamens: gold dots on orange
-    const float t = (rho - 0.035f) / 0.065f;
-    const float dots = 0.5f + 0.5f * std::cos(theta * 24) * std::cos(t * 3 * kPi);
-    return mix(mix(rgb8(240, 150, 20), rgb8(170, 60, 20), t), rgb8(255, 230, 90), dots * 0.6f);
+  if (y < 50) {  // stamens: gold dots on orange
+    const float t = (y - 26) / 24;
+    const float dots = 0.5f + 0.5f * std::cos(u * 2 * kPi * 12) * std::cos(t * 3 * kPi);
+    return mix(mix(rgb8(250, 170, 30), rgb8(210, 90, 20), t), rgb8(255, 236, 110), dots * 0.6f);
   }
-  if (rho < 0.40f) {  // petal faces
-    const float t = (rho - 0.1f) / 0.30f;
-    Colour c = ramp({rgb8(110, 16, 84), rgb8(200, 36, 128), rgb8(248, 84, 132), rgb8(255, 168, 112)}, t);
-    const float veins = std::pow(std::fabs(std::cos(petal * 22.0f)), 8.0f) * (1 - t) * 0.35f;
-    const float midrib = std::exp(-across * across * 60) * 0.25f;
-    c = scale(c, 1 - veins + midrib);
-    return mix(c, scale(c, 0.65f), smoothstep(0.7f, 1.0f, across));
+  if (y < 104) {  // petals' inner faces: gold at the floor, magenta, pink, peach at the rim
+    const float t = (y - 50) / 54;
+    const Colour c = ramp({rgb8(255, 170, 40), rgb8(150, 20, 90), rgb8(220, 40, 130), rgb8(255, 96, 140),
+                           rgb8(255, 182, 140)},
+                          t);
+    return petalShade(c, 0.25f * t);
   }
-  if (rho < 0.425f) {  // pale rim of the petals
-    return mix(rgb8(255, 226, 196), rgb8(255, 190, 160), (rho - 0.40f) / 0.025f);
+  if (y < 128) {  // the rim's glow (between the rim's inner and outer rows)
+    return mix(rgb8(255, 206, 170), rgb8(255, 230, 210), 1 - std::fabs(y - 116) / 12);
   }
-  if (rho < 0.455f) {  // petals' backs
-    const float t = (rho - 0.425f) / 0.03f;
-    return mix(rgb8(196, 60, 124), rgb8(104, 28, 92), t);
+  if (y < 180) {  // petals' backs: pale pink at the rim down to violet at the calyx
+    const float t = (y - 128) / 52;
+    const Colour c = ramp({rgb8(255, 170, 176), rgb8(248, 72, 150), rgb8(214, 40, 136), rgb8(160, 30, 124),
+                           rgb8(116, 26, 112)},
+                          t);
+    return petalShade(c, 0.3f);
   }
-  if (rho < 0.47f) return mix(rgb8(92, 170, 40), rgb8(60, 130, 30), (rho - 0.455f) / 0.015f);
-  if (rho < 0.5f) {  // stem: stripes along its length
-    const float stripe = 0.5f + 0.5f * std::cos(theta * 20);
-    return mix(rgb8(44, 112, 28), rgb8(96, 176, 44), stripe * 0.5f);
+  if (y < 196) {  // calyx: green sepals pointing up between the petals
+    const float t = (y - 180) / 16;
+    const float sepal = (1 - petal) > t * 0.8f ? 1.0f : 0.0f;
+    const Colour green = mix(rgb8(110, 190, 40), rgb8(50, 120, 30), t);
+    return sepal > 0 ? green : mix(rgb8(116, 26, 112), green, t);
   }
-  // Corners: leaves with a lighter vein.
-  const float leaf = std::fabs(std::sin(theta * 2 + rho * 6));
-  return mix(rgb8(20, 70, 22), rgb8(70, 150, 40), std::pow(leaf, 12.0f) * 0.6f + (rho - 0.5f));
+  // Stem: green with lengthwise stripes and a lighter side.
+  const float stripe = std::pow(std::fabs(std::cos(u * 2 * kPi * 5)), 4.0f);
+  return mix(mix(rgb8(40, 104, 26), rgb8(96, 180, 44), u), rgb8(150, 220, 80), stripe * 0.35f);
 }
 
 // Height of a hill range at column x: a sum of sines, fixed phases per range.
@@ -70,7 +73,7 @@ float hills(float x, float base, float amp, float phase) {
 RgbPicture makeDusk() {
   constexpr int kW = 640, kH = 240;
   constexpr float kHorizon = 168.0f;
-  constexpr float kSunX = 430.0f, kSunY = 128.0f, kSunR = 62.0f;
+  constexpr float kSunX = 430.0f, kSunY = 112.0f, kSunR = 60.0f;
   Canvas canvas(kW, kH);
   canvas.shadeAll(3, [&](float x, float y) {
     if (y < kHorizon) {
@@ -82,9 +85,9 @@ RgbPicture makeDusk() {
       const float sx = x - kSunX, sy = y - kSunY;
       const float sr = std::sqrt(sx * sx + sy * sy);
       if (sr < kSunR) {
-        const float below = (sy + kSunR * 0.1f) / kSunR;
-        const float stripe = std::fmod(y, 9.0f);
-        const bool cut = below > 0 && stripe < below * 6.0f;
+        const float below = sy / kSunR;  // 0 at the sun's middle, 1 at its bottom
+        const float stripe = std::fmod(y - kSunY + 100.0f, 8.0f);
+        const bool cut = below > 0 && stripe < below * 5.0f;
         if (!cut) c = mix(rgb8(255, 240, 170), rgb8(255, 110, 40), clamp01((sy / kSunR + 1) / 2));
       }
       c = add(c, scale(rgb8(255, 120, 60), 0.35f * std::exp(-sr * sr / (2 * 110.0f * 110.0f))));
@@ -102,7 +105,7 @@ RgbPicture makeDusk() {
     const float lineZ = std::fabs(gz - std::round(gz)) / (0.03f * z * 1.2f + 0.02f);
     const float lineX = std::fabs(gx - std::round(gx)) / (0.04f / std::max(depth, 0.02f) + 0.02f);
     const float line = std::max(1 - smoothstep(0.0f, 1.0f, lineZ), 1 - smoothstep(0.0f, 1.0f, lineX));
-    c = mix(c, rgb8(120, 230, 20), line * (0.35f + 0.65f * depth));
+    c = mix(c, rgb8(120, 230, 20), line * smoothstep(0.0f, 0.25f, depth) * (0.45f + 0.55f * depth));
     c = add(c, scale(rgb8(255, 110, 60), 0.35f * std::exp(-depth * 6)));
     return c;
   });

@@ -10,13 +10,15 @@ namespace gen {
 
 // Largest pixel size at which text fits into maxWidth x maxHeight.
 int fitTextSize(const std::string& text, Face face, int tracking, int maxWidth, int maxHeight) {
-  int size = maxHeight * 2;
-  while (size > 6) {
-    const Mask m = renderText(text, face, size, tracking);
-    if (m.width <= maxWidth && m.height <= maxHeight) return size;
-    size -= 1;
+  // The rendered size grows with the pixel size: binary search for the largest that fits.
+  int lo = 6, hi = maxHeight * 2;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    const Mask m = renderText(text, face, mid, tracking);
+    if (m.width <= maxWidth && m.height <= maxHeight) lo = mid;
+    else hi = mid - 1;
   }
-  return size;
+  return lo;
 }
 
 // Chrome letters: shadow, glow, outline, then the embossed chrome face.
@@ -24,7 +26,7 @@ void paintChromeLetters(Canvas& canvas, const Mask& text, Colour glow, float out
   int x0, y0, x1, y1;
   inkBox(text, x0, y0, x1, y1);
   paintShadow(canvas, text, 4, 5, 4, rgb8(8, 0, 18), 0.8f);
-  paintGlow(canvas, text, 3, 8, glow, 0.6f);
+  paintGlow(canvas, text, 2, 9, glow, 0.45f);
   paintOutline(canvas, text, outline, rgb8(18, 6, 38));
   const Mask light = embossLight(text, 3);
   canvas.paint(text, 0, 0, [&](int x, int y) {

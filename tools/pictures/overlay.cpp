@@ -54,11 +54,11 @@ PictureList makeOverlayPictures() {
   paintChromeLetters(canvas, star, rgb8(255, 140, 40), 1.4f);
 
   // The name, reading upwards.
-  const int size = fitTextSize("quastel", Face::SansBold, 2, 152, 74);
+  const int size = fitTextSize("quastel", Face::SansBold, 2, 140, 70);
   const Mask flat = renderText("quastel", Face::SansBold, size, 2, 0);
   const Mask upright = rotateMaskLeft(flat);
   const Mask name = placeMask(upright, kW, kH, int(cx - upright.width / 2.0f),
-                              int(160 - upright.height / 2.0f));
+                              int(156 - upright.height / 2.0f));
   paintChromeLetters(canvas, name, rgb8(150, 70, 255), 2.0f);
   return {{"logo-overlay.png", toColourPicture(canvas)},
           {"logo-overlay-alpha.png", toAlphaPicture(canvas)}};

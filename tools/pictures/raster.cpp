@@ -53,16 +53,26 @@ Mask blurMask(const Mask& m, float radius) {
 
 Mask dilateMask(const Mask& m, float radius) {
   const int reach = int(std::ceil(radius)) + 1;
-  Mask out(m.width, m.height);
+  struct Tap { int dx, dy; float weight; };
+  std::vector<Tap> taps;
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const float w = clamp01(radius + 0.5f - std::sqrt(float(dx * dx + dy * dy)));  // soft disc edge
+      if (w > 0) taps.push_back({dx, dy, w});
+    }
+  // Only pixels within reach of some ink can change.
+  int x0 = m.width, y0 = m.height, x1 = -1, y1 = -1;
   for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x) {
+    for (int x = 0; x < m.width; ++x)
+      if (m.v[size_t(y) * m.width + x] > 0) {
+        x0 = std::min(x0, x); y0 = std::min(y0, y);
+        x1 = std::max(x1, x); y1 = std::max(y1, y);
+      }
+  Mask out(m.width, m.height);
+  for (int y = std::max(0, y0 - reach); y <= std::min(m.height - 1, y1 + reach); ++y)
+    for (int x = std::max(0, x0 - reach); x <= std::min(m.width - 1, x1 + reach); ++x) {
       float best = 0;
-      for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-          const float d = std::sqrt(float(dx * dx + dy * dy));
-          const float w = clamp01(radius + 0.5f - d);  // soft disc edge
-          if (w > 0) best = std::max(best, w * m.get(x + dx, y + dy));
-        }
+      for (const Tap& t : taps) best = std::max(best, t.weight * m.get(x + t.dx, y + t.dy));
       out.at(x, y) = best;
     }
   return out;

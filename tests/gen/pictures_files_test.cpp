@@ -1,0 +1,221 @@
+// The pictures the build wrote into data/: each file's size and layout as the
+// scenes read it, checked on the PNG files themselves, and the picture checks
+// of the generator shown to reject the faults they exist for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "gfx/image.h"
+#include "gfx/screen.h"
+#include "pictures/png_io.h"
+#include "pictures/requirements.h"
+
+namespace {
+
+enum class Kind { Colour, Opacity, Font, Flare };
+
+struct PictureSpec {
+  const char* name;
+  int width;
+  int minHeight;
+  Kind kind;
+};
+
+// What the scenes read: widths are row lengths, heights the last row read plus one.
+constexpr PictureSpec kPictures[] = {
+    {"font.png", 128, 45, Kind::Font},
+    {"env.png", 256, 256, Kind::Colour},
+    {"quastel-logo-png.png", 320, 189, Kind::Colour},
+    {"quastel-logo-png-alpha.png", 320, 189, Kind::Opacity},
+    {"seinae.png", 256, 256, Kind::Colour},
+    {"title.png", 320, 195, Kind::Colour},
+    {"title-alpha.png", 320, 195, Kind::Opacity},
+    {"greets.png", 512, 15, Kind::Colour},
+    {"credits-ostrel.png", 320, 239, Kind::Colour},
+    {"credits-bamwick.png", 320, 239, Kind::Colour},
+    {"credits-tedro.png", 320, 239, Kind::Colour},
+    {"credits-ilvane.png", 320, 239, Kind::Colour},
+    {"credits-ostrel-alpha.png", 320, 239, Kind::Opacity},
+    {"credits-bamwick-alpha.png", 320, 239, Kind::Opacity},
+    {"credits-tedro-alpha.png", 320, 239, Kind::Opacity},
+    {"credits-ilvane-alpha.png", 320, 239, Kind::Opacity},
+    {"logo-overlay.png", 320, 240, Kind::Colour},
+    {"logo-overlay-alpha.png", 320, 240, Kind::Opacity},
+    {"flower.png", 256, 256, Kind::Colour},
+    {"kukkatausta.png", 640, 240, Kind::Colour},
+    {"borgitytsi.png", 320, 811, Kind::Colour},
+    {"flarealpha16.png", 16, 16, Kind::Flare},
+};
+
+std::string dataPath(const std::string& name) { return std::string(VIRL_DATA_DIR) + "/" + name; }
+
+gen::RgbPicture load(const std::string& name) {
+  gen::RgbPicture p;
+  EXPECT_TRUE(gen::readPng(dataPath(name), p)) << name;
+  return p;
+}
+
+int green6(const gen::RgbPicture& p, int x, int y) { return p.at(x, y)[1] >> 2; }
+
+TEST(PictureFiles, EveryFileHasTheSizeItsSceneReads) {
+  ASSERT_EQ(std::size(kPictures), gen::pictureFileNames().size());
+  for (const PictureSpec& spec : kPictures) {
+    SCOPED_TRACE(spec.name);
+    const gen::RgbPicture p = load(spec.name);
+    EXPECT_EQ(p.width, spec.width);
+    EXPECT_GE(p.height, spec.minHeight);
+    EXPECT_EQ(gen::checkPicture(spec.name, p), "");
+  }
+}
+
+TEST(PictureFiles, OpacityPicturesAreGreyAndMatchTheirPartners) {
+  for (const PictureSpec& spec : kPictures) {
+    if (spec.kind != Kind::Opacity) continue;
+    SCOPED_TRACE(spec.name);
+    const gen::RgbPicture alpha = load(spec.name);
+    std::string partner = spec.name;
+    partner.replace(partner.find("-alpha.png"), 10, ".png");
+    const gen::RgbPicture colour = load(partner);
+    EXPECT_EQ(alpha.width, colour.width);
+    EXPECT_EQ(alpha.height, colour.height);
+    int soft = 0, opaque = 0;
+    for (int y = 0; y < alpha.height; ++y)
+      for (int x = 0; x < alpha.width; ++x) {
+        const uint8_t* c = alpha.at(x, y);
+        ASSERT_TRUE(c[0] == c[1] && c[1] == c[2]) << x << "," << y;
+        const int a = green6(alpha, x, y);
+        opaque += a == 63;
+        soft += a > 0 && a < 63;
+      }
+    EXPECT_GT(opaque, 500);
+    EXPECT_GT(soft, 100) << "edges must be antialiased";
+  }
+}
+
+TEST(PictureFiles, ShownPicturesStayInsideTheAreasTheScenesDraw) {
+  // The logo rows 51..188, columns 15..309 (the rows jitter sideways, so the
+  // window's own edge columns stay clear); the title's window columns 30..284
+  // and the rows above the lower frame line; the overlay's left half.
+  struct Area { const char* name; int x0, y0, x1, y1; };
+  const Area areas[] = {{"quastel-logo-png-alpha.png", 16, 52, 308, 187},
+                        {"title-alpha.png", 31, 46, 283, 184},
+                        {"logo-overlay-alpha.png", 0, 0, 149, 239}};
+  for (const Area& area : areas) {
+    SCOPED_TRACE(area.name);
+    const gen::RgbPicture p = load(area.name);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (x < area.x0 || x > area.x1 || y < area.y0 || y > area.y1)
+          { ASSERT_EQ(green6(p, x, y), 0) << x << "," << y; }
+  }
+}
+
+TEST(PictureFiles, CreditsAreCentredOnTheZoomCentre) {
+  for (const char* name : {"credits-ostrel-alpha.png", "credits-bamwick-alpha.png",
+                           "credits-tedro-alpha.png", "credits-ilvane-alpha.png"}) {
+    SCOPED_TRACE(name);
+    const gen::RgbPicture p = load(name);
+    // Box of the fully opaque lettering.
+    int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (green6(p, x, y) == 63) {
+          x0 = std::min(x0, x); y0 = std::min(y0, y);
+          x1 = std::max(x1, x); y1 = std::max(y1, y);
+        }
+    ASSERT_GE(x1, x0);
+    EXPECT_NEAR((x0 + x1) / 2.0, 160, 6);
+    EXPECT_NEAR((y0 + y1) / 2.0, 120, 6);
+    for (int x = 0; x < p.width; ++x) EXPECT_EQ(green6(p, x, 0), 0);
+    for (int y = 0; y < p.height; ++y) EXPECT_EQ(green6(p, 0, y), 0);
+  }
+}
+
+TEST(PictureFiles, FlareIsASoftRoundGlowWithBlackCorners) {
+  const gen::RgbPicture p = load("flarealpha16.png");
+  for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) EXPECT_EQ(p.rgb565(x, y), 0);
+  EXPECT_EQ(green6(p, 7, 7), 63);
+  EXPECT_EQ(green6(p, 8, 8), 63);
+  // Round: the same strength at the same distance in all four directions.
+  for (int d = 1; d < 7; ++d) {
+    EXPECT_EQ(p.at(8 + d, 8)[1], p.at(7 - d, 7)[1]);
+    EXPECT_EQ(p.at(8, 8 + d)[1], p.at(7, 7 - d)[1]);
+  }
+}
+
+TEST(PictureFiles, GreetingsAreTextOnBlackFromTheFirstWallOn) {
+  const gen::RgbPicture p = load("greets.png");
+  int litFirstWall = 0, black = 0;
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const bool lit = p.rgb565(x, y) != 0;
+      black += !lit;
+      if (lit && x < 22) ++litFirstWall;
+    }
+  EXPECT_GT(litFirstWall, 20);
+  EXPECT_GT(black, 512 * 15 / 2);
+  // The picture wraps at 512 columns: its last columns are black, no cut letter.
+  for (int y = 0; y < 15; ++y)
+    for (int x = 505; x < 512; ++x) EXPECT_EQ(p.rgb565(x, y), 0);
+}
+
+TEST(PictureFiles, FontSheetReadsThroughTheProgramsOwnLoader) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  virl::Screen::instance();
+  const std::string path = dataPath("font.png");
+  const virl::Image font(path.c_str());
+  ASSERT_GE(font.width, 128);
+  ASSERT_GE(font.height, 45);
+  const auto at = [&](int x, int y) { return font.pixels[y * font.width + x]; };
+  EXPECT_EQ(at(0, 0), 0xF81F) << "the space cell is transparent";
+  // "A" (glyph 33) is in the cell at (8, 18): inked inside, transparent in its last column.
+  int ink = 0;
+  for (int y = 18; y < 27; ++y) {
+    for (int x = 8; x < 16; ++x) ink += at(x, y) != 0xF81F;
+    EXPECT_EQ(at(15, y), 0xF81F);
+  }
+  EXPECT_GT(ink, 12);
+  // The middle bar pieces b and e are the same in every column, so they tile.
+  for (int piece : {'b', 'e'}) {
+    const int g = piece - 32, cx = (g % 16) * 8, cy = (g / 16) * 9;
+    for (int y = 0; y < 9; ++y)
+      for (int x = 1; x < 8; ++x) EXPECT_EQ(at(cx + x, cy + y), at(cx, cy + y));
+  }
+}
+
+// The checks the generator runs before writing must catch what they exist for.
+TEST(PictureChecks, RejectTheFaultsTheyGuardAgainst) {
+  const gen::RgbPicture font = load("font.png");
+  const gen::RgbPicture flare = load("flarealpha16.png");
+  const gen::RgbPicture logoAlpha = load("quastel-logo-png-alpha.png");
+  const gen::RgbPicture wall = load("seinae.png");
+  struct Case {
+    const char* file;
+    gen::RgbPicture picture;
+    void (*spoil)(gen::RgbPicture&);
+    bool validBefore = true;
+  };
+  const Case cases[] = {
+      {"font.png", font, [](gen::RgbPicture& p) { p.at(8 + 7, 18 + 3)[1] = 200; }},       // "A" reaches column 7
+      {"font.png", font, [](gen::RgbPicture& p) { p.at(9, 20)[0] = 250; p.at(9, 20)[1] = 2; p.at(9, 20)[2] = 250; }},
+      {"flarealpha16.png", flare, [](gen::RgbPicture& p) { p.at(15, 15)[0] = p.at(15, 15)[1] = p.at(15, 15)[2] = 9; }},
+      {"quastel-logo-png-alpha.png", logoAlpha, [](gen::RgbPicture& p) { p.at(12, 100)[0] = p.at(12, 100)[1] = p.at(12, 100)[2] = 80; }},
+      {"quastel-logo-png-alpha.png", logoAlpha, [](gen::RgbPicture& p) { p.at(160, 100)[2] ^= 1; }},  // not grey
+      {"seinae.png", wall, [](gen::RgbPicture& p) { for (int x = 0; x < 256; ++x) p.at(x, 255)[0] ^= 0x80; }},
+      {"title.png", gen::RgbPicture(320, 194), [](gen::RgbPicture&) {}, false},  // one row short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    gen::RgbPicture p = c.picture;
+    if (c.validBefore) {
+      EXPECT_EQ(gen::checkPicture(c.file, p), "") << "fixture must pass unspoilt";
+    }
+    c.spoil(p);
+    EXPECT_NE(gen::checkPicture(c.file, p), "");
+  }
+}
+
+}  // namespace
