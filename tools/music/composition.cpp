@@ -8,7 +8,7 @@
 //   16-19 rolling groove, building up into
 //   20-23 the heaviest part (reese bass, sixteenth hats, Andalusian cadence)
 //   24-27 the lush part: open pads, slow melody, half-time drums
-//   28-31 climax: the main theme an octave up over everything
+//   28-31 climax: the main theme an octave up, doubled by the strings
 //   32-34 outro: the drums leave, the pads fade (33 and 34 play only in the audio)
 // Reserved notes live on the accent channel only: note 1 (kick and crash) on
 // phrase openings from pattern 4 to 32, note 11 (glitch, ended by a note-off)
@@ -33,12 +33,12 @@ constexpr int kHatClosed = 42;
 constexpr int kHatOpen = 46;
 
 // Voicings: pads hold the root in E3..D#4, the strings the colour tone in
-// E4..D#5, the bass the root in C2..B2 (its instrument sounds an octave
+// E4..D#5, the bass the root in E2..D#3 (its instrument sounds an octave
 // lower), the arpeggio starts from the root in C4..B4.
 int inRange(int pitchClass, int lowest) { return lowest + ((pitchClass - lowest) % 12 + 12) % 12; }
 int padNote(const Chord& c) { return inRange(c.root, 40); }
 int stringsNote(const Chord& c) { return inRange(c.root + c.colour, 52); }
-int bassNote(const Chord& c) { return inRange(c.root, 24); }
+int bassNote(const Chord& c) { return inRange(c.root, 28); }
 int arpRoot(const Chord& c) { return inRange(c.root, 48); }
 
 // Pads and strings: a new note on every chord change, held otherwise (the
@@ -336,7 +336,7 @@ void lush(Song& song) {
 void climax(Song& song) {
   for (int p = 28; p < 32; ++p) {
     const Progression& bars = (p == 31) ? kLushTurn : kMain;
-    harmony(song, p, bars, true, 120);
+    harmony(song, p, bars, p == 31, 120);
     drums(song, p, kHeavy, p == 31 ? &kHeavyFill : (p == 29 ? &kGrooveFill : nullptr));
     bassline(song, p, bars, "R..O-.R.-.R.O.F.", 115);
     arpeggio(song, p, bars, "0234 5432", 2, 80, 1);
@@ -349,6 +349,10 @@ void climax(Song& song) {
   melodyLine(song, 29, kLead, 0, 2, kThemeA2High, 110);
   melodyLine(song, 30, kLead, 0, 2, kThemeA1High, 110);
   melodyLine(song, 31, kLead, 0, 2, kClimaxEnd, 115);
+  // The strings leave the chords and sing the theme an octave below the lead.
+  melodyLine(song, 28, kStrings, 0, 2, kThemeA1, 110);
+  melodyLine(song, 29, kStrings, 0, 2, kThemeA2, 115);
+  melodyLine(song, 30, kStrings, 0, 2, kThemeA1, 115);
 }
 
 void outro(Song& song) {

@@ -50,16 +50,17 @@ void renderSnare(const NoteEvent& e, const VoiceOut& out) {
   const int64_t length = voiceLength(e, out, std::min(natural, e.gate + kChokeSamples));
   const float level = 0.15f + 0.85f * e.velocity;
   Noise noise(e.seed);
-  OnePole lowCut, highCut;
+  OnePole lowCut;
   lowCut.setCutoff(900.0f);
-  highCut.setCutoff(7000.0f);
+  Svf highCut;
+  highCut.set(5000.0f, 1.4f);
   Decay pitch(0.012f), tone(0.055f), rattle(0.12f), snap(0.02f);
   float phase = 0.0f;
   for (int64_t i = 0; i < length; ++i) {
     phase += (180.0f + 90.0f * pitch.next()) * kSampleSeconds;
     if (phase >= 1.0f) phase -= 1.0f;
-    const float n = highCut.lowPass(lowCut.highPass(noise.white()));
-    const float s = 0.55f * sineCycle(phase) * tone.next() + n * (0.9f * rattle.next() + 1.2f * snap.next());
+    highCut.run(lowCut.highPass(noise.white()));
+    const float s = 0.8f * sineCycle(phase) * tone.next() + highCut.low * (0.75f * rattle.next() + 0.8f * snap.next());
     const float y = saturate(1.3f * s) * level * attackRamp(i, 22) * releaseRamp(i, e.gate, kChokeSamples) *
                     tailFade(i, natural, 440);
     out.left[e.start + i] += y;

@@ -2,7 +2,8 @@
 // driven low-pass, sounding an octave below its written note; a slow "reese"
 // beat and more drive in the heaviest part), the pad (root, fifth and octave,
 // three detuned saws each, spread across the stereo field) and the strings
-// (one held colour tone from four detuned saws with delayed vibrato).
+// (one held colour tone from four detuned saws with delayed vibrato; in the
+// climax they play the theme with a quick attack).
 // Every voice starts at zero through its attack and releases after its gate.
 #include <algorithm>
 
@@ -94,8 +95,10 @@ void renderPad(const NoteEvent& e, const VoiceOut& out) {
 }
 
 void renderStrings(const NoteEvent& e, const VoiceOut& out) {
-  const int64_t attack = secondsToSamples(isIntro(e.pattern) ? 0.8f : 0.3f);
-  const int64_t release = secondsToSamples(0.7f);
+  // Slow swells for chord tones; in the climax the strings sing the theme and speak faster.
+  const bool theme = e.pattern >= 28 && e.pattern < 31;
+  const int64_t attack = secondsToSamples(theme ? 0.03f : (isIntro(e.pattern) ? 0.8f : 0.3f));
+  const int64_t release = secondsToSamples(theme ? 0.3f : 0.7f);
   const int64_t length = voiceLength(e, out, e.gate + release);
   constexpr int kVoices = 4;
   constexpr float kDetuneCents[kVoices] = {-12.0f, -4.0f, 4.0f, 12.0f};
