@@ -145,6 +145,7 @@ TEST(MeshFlat, MatchesARowByRowScan) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int32_t> near(-60, 380), far(-3000, 3000);
   std::vector<Rgb565> expected(kScreenPixels);
+  int drawnTrials = 0;
   for (int trial = 0; trial < 600; ++trial) {
     Screen* screen = testing::cleanScreen();
     std::fill(expected.begin(), expected.end(), 0);
@@ -159,7 +160,9 @@ TEST(MeshFlat, MatchesARowByRowScan) {
     for (int i = 0; i < kScreenPixels; ++i)
       ASSERT_EQ(screen->pixels[i], expected[static_cast<size_t>(i)])
           << "trial " << trial << " pixel " << i % 320 << ", " << i / 320;
+    drawnTrials += testing::countNonBlack(screen) > 0;
   }
+  EXPECT_GT(drawnTrials, 200);  // the comparison saw real faces
 }
 
 }  // namespace
