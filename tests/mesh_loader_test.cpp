@@ -236,6 +236,26 @@ TEST(MeshLoaderDeathTest, MissingFileEndsWithTheLoadingError) {
               "^error loading mesh_missing\\.ase\n$");
 }
 
+TEST(MeshLoader, GeneratedMeshesMatchTheirCallersCounts) {
+  testing::cleanScreen();
+  const struct {
+    const char* name;
+    int32_t vertices, faces, texCoords;
+  } meshes[] = {{"cube", 8, 12, 12}, {"spid", 186, 384, 209}, {"flow", 60, 116, 70}};
+  Image picture(256, 256);
+  for (const auto& m : meshes) {
+    const std::string path = std::string(VIRL_DATA_DIR) + "/" + m.name;
+    Mesh mesh(path.c_str(), &picture, &picture, m.vertices, m.faces, m.texCoords);
+    EXPECT_TRUE(mesh.loaded) << m.name;
+    EXPECT_EQ(mesh.focalLength, 16384000) << m.name;
+    EXPECT_EQ(mesh.noNormals, 0) << m.name;
+    EXPECT_EQ(mesh.vertexCount, m.vertices) << m.name;
+    int normalled = 0;
+    for (const Vertex& v : mesh.vertices) normalled += v.nx != 0 || v.ny != 0 || v.nz != 0;
+    EXPECT_EQ(normalled, m.vertices) << m.name << ": every vertex has a normal";
+  }
+}
+
 TEST(MeshLoader, MoveFollowsTheRowsOfTheMatrix) {
   testing::cleanScreen();
   Mesh mesh;
