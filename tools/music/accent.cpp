@@ -23,18 +23,14 @@ void renderHit(const NoteEvent& e, const VoiceOut& out) {
   cutLeft.set(3200.0f, 1.2f);
   cutRight.set(3200.0f, 1.2f);
   ring.set(6200.0f, 0.7f);
-  constexpr float kMetalHz[6] = {205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
-  Oscillator metal[6];
-  for (int k = 0; k < 6; ++k) metal[k].setHz(kMetalHz[k] * 2.3f);
+  MetalCluster metal(2.3f);
   Decay pitch(0.045f), body(0.32f), crashBurst(0.09f), crashTail(1.0f);
   float phase = 0.0f;
   for (int64_t i = 0; i < length; ++i) {
     phase += (44.0f + 190.0f * pitch.next()) * kSampleSeconds;
     if (phase >= 1.0f) phase -= 1.0f;
     const float kick = saturate(2.0f * sineCycle(phase) * body.next()) * attackRamp(i, 6);
-    float m = 0.0f;
-    for (int k = 0; k < 6; ++k) m += metal[k].square();
-    ring.run(m);
+    ring.run(metal.next());
     cutLeft.run(noiseLeft.white());
     cutRight.run(noiseRight.white());
     const float crashEnv = (0.6f * crashBurst.next() + 0.4f * crashTail.next()) * attackRamp(i, 22);

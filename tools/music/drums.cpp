@@ -77,15 +77,10 @@ void renderHats(const NoteEvent& e, const VoiceOut& out) {
   Svf highPass, shimmer;
   highPass.set(6500.0f, 1.4f);
   shimmer.set(8500.0f, 0.9f);
-  // Six squares at the inharmonic ratios of the classic analogue cymbal.
-  constexpr float kMetalHz[6] = {205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
-  Oscillator metal[6];
-  for (int k = 0; k < 6; ++k) metal[k].setHz(kMetalHz[k] * 1.7f);
+  MetalCluster metal(1.7f);
   Decay amp(open ? 0.22f : 0.028f);
   for (int64_t i = 0; i < length; ++i) {
-    float m = 0.0f;
-    for (int k = 0; k < 6; ++k) m += metal[k].square();
-    shimmer.run(0.12f * m + noise.white());
+    shimmer.run(0.12f * metal.next() + noise.white());
     highPass.run(shimmer.band + 0.5f * noise.white());
     const float y = highPass.high * amp.next() * level * 0.9f * attackRamp(i, 22) *
                     releaseRamp(i, e.gate, kChokeSamples) * tailFade(i, natural, 220);

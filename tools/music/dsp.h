@@ -3,6 +3,7 @@
 // from a 32-bit xorshift generator seeded with integers taken from the score,
 // so every render is the same, sample for sample.
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -14,9 +15,17 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSampleSeconds = 1.0f / kSampleRate;
 
 // sin(2 * pi * cycles) from a 4096-entry table with linear interpolation
-// (error below 3e-7), for any cycles >= 0. The table is filled once from
-// double-precision sin, so every run reads the same values.
-float sineCycle(float cycles);
+// (error below 3e-7), for any cycles >= 0. The table is filled once, before
+// main, from double-precision sin, so every run reads the same values.
+constexpr int kSineSteps = 4096;
+extern const std::array<float, kSineSteps + 1> kSineTable;  // one extra entry: no wrap when interpolating
+inline float sineCycle(float cycles) {
+  const float position = (cycles - std::floor(cycles)) * kSineSteps;
+  int index = static_cast<int>(position);            // truncation: position >= 0
+  if (index >= kSineSteps) index = kSineSteps - 1;   // cycles just below a whole number can round up
+  const float fraction = position - static_cast<float>(index);
+  return kSineTable[index] + (kSineTable[index + 1] - kSineTable[index]) * fraction;
+}
 // Same for a phase given as a double, e.g. an LFO over a whole song.
 inline float sineCycle(double cycles) { return sineCycle(static_cast<float>(cycles - std::floor(cycles))); }
 
@@ -140,6 +149,31 @@ class Oscillator {
   }
   float phase_;
   float increment_ = 0.0f;
+};
+
+// Six naive square waves at the inharmonic ratios of the classic analogue
+// cymbal, summed: the metallic part of hats and crash. Their aliasing only
+// adds more inharmonic partials, so no band-limiting is spent on them.
+class MetalCluster {
+ public:
+  explicit MetalCluster(float scale) {
+    constexpr float kHz[6] = {205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
+    for (int k = 0; k < 6; ++k) increment_[k] = kHz[k] * scale * kSampleSeconds;
+  }
+  // Sum of the six squares, in [-6, 6].
+  float next() {
+    float sum = 0.0f;
+    for (int k = 0; k < 6; ++k) {
+      phase_[k] += increment_[k];
+      if (phase_[k] >= 1.0f) phase_[k] -= 1.0f;
+      sum += phase_[k] < 0.5f ? 1.0f : -1.0f;
+    }
+    return sum;
+  }
+
+ private:
+  float phase_[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  float increment_[6];
 };
 
 // Soft saturation close to tanh: odd, monotonic, slope 1 at 0, reaching
