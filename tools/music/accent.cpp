@@ -37,8 +37,8 @@ void renderHit(const NoteEvent& e, const VoiceOut& out) {
     const float shimmer = 0.08f * ring.band;
     const float envelope = level * releaseRamp(i, e.gate, choke) *
                            (i + fade > natural ? static_cast<float>(natural - i) / static_cast<float>(fade) : 1.0f);
-    out.left[e.start + i] += envelope * (0.8f * kick + crashEnv * (cutLeft.high + shimmer));
-    out.right[e.start + i] += envelope * (0.8f * kick + crashEnv * (cutRight.high - shimmer));
+    out.left[e.start + i] += envelope * (kick + crashEnv * (cutLeft.high + shimmer));
+    out.right[e.start + i] += envelope * (kick + crashEnv * (cutRight.high - shimmer));
   }
 }
 

@@ -60,7 +60,7 @@ void harmony(Song& song, int pattern, const Progression& bars, bool strings, int
 }
 
 // Bass groove: 16 tokens per bar, one per two rows: 'R' root, 'O' octave,
-// 'F' fifth, 'm' the minor seventh below the octave, '.' hold, '-' note-off.
+// 'F' fifth, '.' hold, '-' note-off.
 void bassline(Song& song, int pattern, const Progression& bars, std::string_view groove,
               int velocity = 100) {
   for (int bar = 0; bar < 4; ++bar) {
@@ -72,7 +72,6 @@ void bassline(Song& song, int pattern, const Progression& bars, std::string_view
         case 'R': song.note(pattern, kBass, row, root, velocity); break;
         case 'O': song.note(pattern, kBass, row, root + 12, velocity); break;
         case 'F': song.note(pattern, kBass, row, root + 7, velocity); break;
-        case 'm': song.note(pattern, kBass, row, root + 10, velocity); break;
         case '-': song.noteOff(pattern, kBass, row); break;
         default: break;
       }
@@ -177,6 +176,10 @@ constexpr std::string_view kClimaxEnd =
 constexpr std::string_view kTitleHook =
     "A5 . . . . . . . E5 . . . . . . . | F5 . . . . . . . C5 . . . . . . . | "
     "E5 . . . . . . . G5 . . . . . . . | D5 . . . B4 . . . G4 . . . - . . .";
+// Its last bars for the cadence onto E (kMainCadence).
+constexpr std::string_view kTitleHookCadence =
+    "A5 . . . . . . . E5 . . . . . . . | F5 . . . . . . . C5 . . . . . . . | "
+    "D5 . . . . . . . B4 . . . . . . . | G#4 . . . B4 . . . E5 . . . - . . .";
 // The second theme (half-time interlude) over F G Em Am | Dm Em F E.
 constexpr std::string_view kThemeB1 =
     "A4 . . . . . C5 . . . . . F5 . . . | D5 . . . . . . . B4 . . . G4 . . . | "
@@ -218,7 +221,7 @@ void intro(Song& song) {
   arpeggio(song, 3, chords[3], "02345432", 4, 60);
   // A lone melody line on the lead over the last two intro patterns.
   melodyLine(song, 2, kLead, 0, 8, "E5 . . . . . . . D5 . . . G4 . . . | "
-                                   "F5 . . . E5 . . . D5 . . . A4 . . .", 65);
+                                   "F5 . . . E5 . . . D5 . . . B4 . . .", 65);
   // Five glitches of one to four beats while the logo is shown.
   glitch(song, 0, 72, 16);
   glitch(song, 1, 40, 8);
@@ -241,7 +244,7 @@ void title(Song& song) {
   song.note(4, kFx, 0, noteValue("E3"), 110);  // the impact after the riser
   song.noteOff(4, kFx, 64);
   melodyLine(song, 6, kLead, 0, 2, kTitleHook, 95);
-  melodyLine(song, 7, kLead, 0, 2, kTitleHook, 100);
+  melodyLine(song, 7, kLead, 0, 2, kTitleHookCadence, 100);
 }
 
 void greets(Song& song) {
@@ -302,12 +305,12 @@ void heavy(Song& song) {
   for (int p = 20; p < 24; ++p) {
     harmony(song, p, kHeavyChords, true, 110);
     drums(song, p, kHeavy, (p == 21 || p == 23) ? &kHeavyFill : nullptr);
-    bassline(song, p, kHeavyChords, "R.........R..O.m", 120);
+    bassline(song, p, kHeavyChords, "R.........R..O.F", 120);
     arpeggio(song, p, kHeavyChords, "0123 2103", 2, 60);
     melodyLine(song, p, kLead, 0, 2, p < 22 ? kHeavyRiff : kHeavyRiffHigh, 100);
     accent(song, p, 0);
     accent(song, p, 64);
-    if (p == 21 || p == 23) accent(song, p, 96);
+    if (p == 21) accent(song, p, 96);
   }
   song.note(20, kFx, 0, noteValue("E3"), 120);
   song.noteOff(20, kFx, 64);

@@ -11,7 +11,9 @@
 namespace gen {
 
 struct LimiterSettings {
-  float ceiling = 0.75f;        // full scale is 1.0
+  // Full scale is 1.0. The Vorbis encoding lets peaks overshoot by up to
+  // about 2 dB, so the ceiling sits 3 dB down to keep the decoded track unclipped.
+  float ceiling = 0.7f;
   int lookaheadSamples = 64;    // 2.9 ms
   float releaseSeconds = 0.12f; // time constant of the gain's recovery
 };

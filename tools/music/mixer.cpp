@@ -33,7 +33,7 @@ constexpr std::array<ChannelMix, kChannels> kMix = {{
     {0.34f, 0.00f, 0.30f, 0.28f, 0.15f},  // lead
     {0.20f, -0.30f, 0.25f, 0.35f, 0.30f}, // arpeggio
     {0.27f, 0.00f, 0.50f, 0.00f, 0.00f},  // effects
-    {0.25f, 0.00f, 0.25f, 0.05f, 0.00f},  // accent and glitch
+    {0.30f, 0.00f, 0.25f, 0.05f, 0.00f},  // accent and glitch
 }};
 
 // Outro fade: full level until row 4224 (the start of pattern 33), then
