@@ -11,8 +11,8 @@ namespace gen {
 // Adds the reverb of `send` into left/right (all of equal length).
 void addReverb(const std::vector<float>& send, std::vector<float>& left, std::vector<float>& right);
 
-// Adds the ping-pong echo of `send` into left/right; returns nothing, and also
-// feeds `reverbSend` with a share of the echoes so they sit in the same room.
+// Adds the ping-pong echo of `send` into left/right, and a share of the
+// echoes into `reverbSend` so they sit in the same room.
 void addEcho(const std::vector<float>& send, std::vector<float>& left, std::vector<float>& right,
              std::vector<float>& reverbSend);
 

@@ -6,9 +6,9 @@
 namespace gen {
 namespace {
 
-void put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value & 0xFF);
-  out[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+// Little-endian values of `bytes` bytes.
+void put(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -16,12 +16,11 @@ void put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
 std::vector<uint8_t> patternFileBytes(const Song& song) {
   std::vector<uint8_t> out(kPatternFileBytes, 0);
   std::memcpy(out.data(), "VIRLSONG", 8);
-  put16(out, 8, kDataPatterns);
-  put16(out, 10, kChannels);
-  put16(out, 12, kRowsPerPattern);
-  put16(out, 14, 41600 & 0xFFFF);  // row length in microseconds, low half
-  put16(out, 16, 41600 >> 16);     // and high half
-  put16(out, 18, kSongPatterns);
+  put(out, 8, kDataPatterns, 2);
+  put(out, 10, kChannels, 2);
+  put(out, 12, kRowsPerPattern, 2);
+  put(out, 14, 41600, 4);  // row length in microseconds
+  put(out, 18, kSongPatterns, 2);
   for (int p = 0; p < kDataPatterns; ++p) {
     for (int c = 0; c < kChannels; ++c) {
       for (int r = 0; r < kRowsPerPattern; ++r) {

@@ -8,6 +8,8 @@
 // round(n * 917.28) at 22050 Hz, exactly n * 41.6 ms.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace gen {
@@ -51,6 +53,10 @@ class Song {
 
   // A note value 0..253 (stored as value + 1) with a velocity 1..127.
   void note(int pattern, int channel, int row, int noteValue, int velocity = 100) {
+    if (noteValue < 0 || noteValue > 253 || velocity < 1 || velocity > 127) {
+      std::fprintf(stderr, "virlgen: note %d velocity %d cannot be stored\n", noteValue, velocity);
+      std::abort();  // a fault in the score, not in any input
+    }
     cells_[index(pattern, channel, row)] = static_cast<uint8_t>(noteValue + 1);
     velocities_[index(pattern, channel, row)] = static_cast<uint8_t>(velocity);
   }
@@ -62,6 +68,11 @@ class Song {
  private:
   // Channel-major within a pattern, as in the pattern data file.
   static int index(int pattern, int channel, int row) {
+    if (pattern < 0 || pattern >= kSongPatterns || channel < 0 || channel >= kChannels || row < 0 ||
+        row >= kRowsPerPattern) {
+      std::fprintf(stderr, "virlgen: cell %d/%d/%d outside the song\n", pattern, channel, row);
+      std::abort();  // a fault in the score, not in any input
+    }
     return (pattern * kChannels + channel) * kRowsPerPattern + row;
   }
   std::vector<uint8_t> cells_;
