@@ -99,9 +99,9 @@ TEST(MusicAudio, OnsetMeasureStaysQuietBetweenBeats) {
   for (int p : {5, 9, 13, 21}) EXPECT_LT(strongestOnset(energy, rowSample(p * 128 + 37)), 3.0) << "pattern " << p;
 }
 
-// A glitch is audible for its whole length: every beat between note 11 and its
-// note-off carries at least 4 times (6 dB) the high-frequency energy of the
-// stretch of equal length just before the glitch.
+// A glitch is audible for its whole length: between note 11 and its note-off
+// the high-frequency energy is at least 8 times (9 dB) that of the stretch of
+// equal length just before, and no two rows (83 ms) of it fall below twice.
 TEST(MusicAudio, EveryGlitchSoundsFromItsNoteToItsNoteOff) {
   const auto& audio = soundtrack();
   const auto& data = patternData();
@@ -119,9 +119,10 @@ TEST(MusicAudio, EveryGlitchSoundsFromItsNoteToItsNoteOff) {
       const int64_t start = rowSample(row);
       const int64_t end = rowSample(off);
       const double before = crackle.mean(2 * start - end, start);
-      for (int beat = row; beat < off; beat += 8) {
-        EXPECT_GE(crackle.mean(rowSample(beat), rowSample(std::min(beat + 8, off))), 4.0 * before)
-            << "glitch at song row " << row << ", beat at row " << beat;
+      EXPECT_GE(crackle.mean(start, end), 8.0 * before) << "glitch at song row " << row;
+      for (int r = row; r < off; r += 2) {
+        EXPECT_GE(crackle.mean(rowSample(r), rowSample(std::min(r + 2, off))), 2.0 * before)
+            << "glitch at song row " << row << " fades at row " << r;
       }
     }
   }

@@ -58,6 +58,7 @@ void renderGlitch(const NoteEvent& e, const VoiceOut& out) {
       const int lastMode = mode;
       mode = static_cast<int>(noise.next() % 6);
       if (mode == 5 && lastMode == 5) mode = 0;  // never two gaps in a row
+      if (i == 0) mode = 0;                       // sound at once: no gap or empty stutter first
       hold = 2 + static_cast<int>(noise.next() % 10);
       hz = 150.0f * std::exp2(4.0f * noise.unit());
       gain = 0.55f + 0.45f * noise.unit();
