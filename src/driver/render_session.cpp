@@ -10,10 +10,10 @@
 #include "driver/png_writer.h"
 #include "driver/random.h"
 #include "driver/render_hashes.h"
+#include "driver/render_pipeline.h"
 #include "driver/render_progress.h"
 #include "driver/render_video.h"
 #include "driver/ticks.h"
-#include "driver/y4m_writer.h"
 #include "sync/song_clock.h"
 
 namespace virl {
@@ -24,17 +24,17 @@ uint32_t frameAtSongMs(uint32_t songMs) { return songMs / kFramePeriodMs; }  // 
 int renderVideo(const Options& options) {
   VideoOutput output;
   if (!output.open(options)) return 1;
-  Y4mWriter writer(output.stream(), options.scale);
   const uint32_t total = timelineFrameCount();
   RenderProgress progress(stderr, total);
   OfflineTimeline timeline;
-  bool written = writer.writeHeader();
+  Y4mPipeline pipeline(output.stream(), options.scale);  // converts and writes on a second thread
+  bool written = true;
   while (written && !timeline.ended()) {
     timeline.renderNextFrame();
-    written = writer.writeFrame(timeline.shownFrame());
+    written = pipeline.submit(timeline.shownFrame());
     progress.update(timeline.framesRendered());
   }
-  if (!written) {
+  if (!pipeline.finish() || !written) {
     std::fprintf(stderr, "\nvirl: writing the video failed\n");
     return 1;
   }
