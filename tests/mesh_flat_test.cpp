@@ -2,6 +2,7 @@
 // pixels, and agreement with a row-by-row scan of the same triangle.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -157,9 +158,11 @@ TEST(MeshFlat, MatchesARowByRowScan) {
     setTriangle(mesh, c[0], c[1], c[2]);
     mesh.drawFlat(colour, 0, 0);
     referenceFlat(expected, c[0], c[1], c[2], colour);
-    for (int i = 0; i < kScreenPixels; ++i)
-      ASSERT_EQ(screen->pixels[i], expected[static_cast<size_t>(i)])
-          << "trial " << trial << " pixel " << i % 320 << ", " << i / 320;
+    if (std::memcmp(screen->pixels, expected.data(), sizeof(Rgb565) * kScreenPixels) != 0) {
+      for (int i = 0; i < kScreenPixels; ++i)
+        ASSERT_EQ(screen->pixels[i], expected[static_cast<size_t>(i)])
+            << "trial " << trial << " pixel " << i % 320 << ", " << i / 320;
+    }
     drawnTrials += testing::countNonBlack(screen) > 0;
   }
   EXPECT_GT(drawnTrials, 200);  // the comparison saw real faces

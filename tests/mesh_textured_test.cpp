@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -343,11 +344,14 @@ TEST_F(MeshTexturedTest, MatchesARowByRowScan) {
     reference.mesh = &mesh;
     reference.draw();
     mesh.drawTextured();
-    for (int p = 0; p < kScreenPixels; ++p) {
-      ASSERT_EQ(screen->pixels[p], reference.pixels[static_cast<size_t>(p)])
-          << "trial " << trial << " pixel " << p % 320 << ", " << p / 320;
-      ASSERT_EQ(screen->depth[p], reference.depth[static_cast<size_t>(p)])
-          << "trial " << trial << " depth " << p % 320 << ", " << p / 320;
+    if (std::memcmp(screen->pixels, reference.pixels.data(), sizeof(Rgb565) * kScreenPixels) != 0 ||
+        std::memcmp(screen->depth, reference.depth.data(), sizeof(Fixed) * kScreenPixels) != 0) {
+      for (int p = 0; p < kScreenPixels; ++p) {
+        ASSERT_EQ(screen->pixels[p], reference.pixels[static_cast<size_t>(p)])
+            << "trial " << trial << " pixel " << p % 320 << ", " << p / 320;
+        ASSERT_EQ(screen->depth[p], reference.depth[static_cast<size_t>(p)])
+            << "trial " << trial << " depth " << p % 320 << ", " << p / 320;
+      }
     }
     drawnTrials += testing::countNonBlack(screen) > 0;
   }
