@@ -14,11 +14,12 @@ namespace {
 
 // Click measure of one note rendered alone after a silent sample: the largest
 // sample-to-sample change over its first three samples, divided by its largest
-// change over the next 4093 samples (185 ms). A note that starts with a step
-// jumps by its waveform's full height at once: for a 200 Hz sine started at
-// its peak that is 1 against 2*pi*200/22050 = 0.057 later, a ratio of 17.5.
-// An attack ramp of at least six samples holds the first changes to at most
-// a third of the later ones, so the limit is 0.5.
+// change over the next 4093 samples (185 ms). A click is a step: the note
+// jumps at once further than the sound itself ever moves from one sample to
+// the next; a 200 Hz sine started at its peak jumps by 1 where it later moves
+// by at most 2*pi*200/22050 = 0.057, a ratio of 17.5. A note that rises from
+// silence through an attack moves less at its start than later on. The limit
+// of 0.5 keeps a clear margin on both sides: the instruments stay below 0.35.
 constexpr int kProbeSamples = 4096;
 constexpr double kClickLimit = 0.5;
 
