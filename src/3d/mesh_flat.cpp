@@ -20,7 +20,11 @@ struct FlatCorner {
 // kept; 0 for an edge without height.
 int32_t edgeSlope(int32_t fromX, int32_t toX, int32_t rows) {
   if (rows == 0) return 0;
-  const int64_t dividend = static_cast<int64_t>(wrapSub(toX, fromX)) * kFixedOne;
+  const int32_t columns = wrapSub(toX, fromX);
+  // Edges narrower than 32768 columns divide in 32 bits: the same truncated
+  // quotient as the 64-bit division, at a fraction of its cost.
+  if (columns > -32768 && columns < 32768) return columns * kFixedOne / rows;
+  const int64_t dividend = static_cast<int64_t>(columns) * kFixedOne;
   return static_cast<int32_t>(static_cast<uint32_t>(dividend / rows));
 }
 

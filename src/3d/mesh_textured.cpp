@@ -20,7 +20,6 @@ constexpr int32_t kTexelMask = 0xFFFF;
 constexpr int32_t kPictureTexels = 65536;               // 256 x 256
 constexpr Fixed kEnvScale = 128 << kFixedShift;         // unit normal -> 128 texels
 constexpr Fixed kRightEdge = kScreenWidth << kFixedShift;  // 320.0
-constexpr int64_t kTwoTo32 = int64_t{1} << 32;
 
 struct TexCorner {
   Fixed x, y, z, u, v;
@@ -42,26 +41,23 @@ Edge advanced(const Edge& e, uint32_t steps) {
               stepped(e.v, steps, e.dv), e.dx, e.dz, e.du, e.dv};
 }
 
-// Reciprocal of a positive 16.16 height or length: 2^32 / d, low 32 bits.
-Fixed reciprocal(int64_t d) { return static_cast<Fixed>(static_cast<uint32_t>(kTwoTo32 / d)); }
-
-// (to - from) * 65536 / height, truncated toward zero, low 32 bits.
-Fixed directGradient(Fixed from, Fixed to, Fixed height) {
-  const int64_t dividend = static_cast<int64_t>(wrapSub(to, from)) * kFixedOne;
-  return static_cast<Fixed>(static_cast<uint32_t>(dividend / height));
-}
-
 // Gradients of the edge from p to q; all zero when the edge has no height.
-// The depth gradient of the long edge A->C is a direct division.
+// r = 2^32 / height is the reciprocal of the height in rows (16.16); the x
+// gradient and the depth gradient of the long edge A->C are direct divisions
+// (difference * 65536 / height). Y and X are whole pixels, so height is
+// rows * 65536 and the X difference columns * 65536 (also after wrapping):
+// 65536 / rows, columns * 65536 / rows and dz / rows are exactly those
+// truncated quotients, done as 32-bit divisions.
 Edge makeEdge(const TexCorner& p, const TexCorner& q, bool directDepth) {
   Edge e{p.x, p.z, p.u, p.v, 0, 0, 0, 0};
   const Fixed height = wrapSub(q.y, p.y);
   if (height > 0) {
-    const Fixed r = reciprocal(height);
-    e.dz = directDepth ? directGradient(p.z, q.z, height) : fixedMul(wrapSub(q.z, p.z), r);
+    const int32_t rows = height >> kFixedShift;  // 1..32767
+    const Fixed r = kFixedOne / rows;
+    e.dz = directDepth ? wrapSub(q.z, p.z) / rows : fixedMul(wrapSub(q.z, p.z), r);
     e.du = fixedMul(wrapSub(q.u, p.u), r);
     e.dv = fixedMul(wrapSub(q.v, p.v), r);
-    e.dx = directGradient(p.x, q.x, height);
+    e.dx = wrapSub(q.x, p.x) / rows;
   }
   return e;
 }
@@ -185,7 +181,9 @@ void Mesh::drawSpan(int32_t startX, int32_t endX, int32_t row, Fixed startU, Fix
   const int64_t length = static_cast<int64_t>(endX) - startX;
   Fixed du = 0, dv = 0, dz = 0;
   if (length > 0) {
-    const Fixed r = reciprocal(length * kFixedOne);  // 1/length in 16.16
+    // 2^32 / (length * 65536), the reciprocal of the length in 16.16, equals
+    // 65536 / length truncated.
+    const Fixed r = length > kFixedOne ? 0 : kFixedOne / static_cast<int32_t>(length);
     du = fixedMul(wrapSub(endU, startU), r);
     dv = fixedMul(wrapSub(endV, startV), r);
     dz = fixedMul(wrapSub(endZ, startZ), r);
