@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "music/song.h"
 #include "music_test_util.h"
 
 namespace {
@@ -25,9 +26,9 @@ TEST(MusicAudio, IsStereo22050HzAndLastsTheWholeSongPlusAShortTail) {
   const int64_t song = rowSample(35 * 128);
   EXPECT_EQ(song, 4109414);
   EXPECT_EQ(audio.pcmTotal, static_cast<int64_t>(audio.left.size()));
+  EXPECT_EQ(audio.pcmTotal, song + gen::kTailSamples);
   EXPECT_GE(audio.pcmTotal, static_cast<int64_t>(186.4 * kSampleRate));
-  EXPECT_GE(audio.pcmTotal, song);
-  EXPECT_LE(audio.pcmTotal, song + kSampleRate / 2) << "the tail is meant to be short";
+  EXPECT_LE(gen::kTailSamples, kSampleRate / 2) << "the tail is meant to be short";
 }
 
 TEST(MusicAudio, NeverReachesFullScale) {
