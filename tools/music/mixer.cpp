@@ -1,7 +1,7 @@
 // The mix; see mixer.h. Channel levels were set by measuring the loudness of
 // each pattern and of octave bands per section, so the drums lead, the
 // melody sits above the pads, the sections rise and fall, and the limiter
-// only trims peaks (at most about 4 dB, on the big hits).
+// only trims the peaks of the loudest moments (the big hits).
 #include "music/mixer.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ constexpr std::array<ChannelMix, kChannels> kMix = {{
 }};
 
 // Outro fade: full level until row 4224 (the start of pattern 33), then
-// (1 - x)^2 down to silence at row 4464, a second before the song's end.
+// (1 - x)^2 down to silence at row 4464, 16 rows (0.67 s) before the song's end.
 constexpr int kFadeFirstRow = 33 * kRowsPerPattern;
 constexpr int kFadeLastRow = kSongRows - 16;
 
