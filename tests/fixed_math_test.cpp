@@ -7,6 +7,7 @@
 #include "3d/fixed.h"
 #include "3d/matrix.h"
 #include "3d/mesh.h"
+#include "3d/reciprocal.h"
 #include "mesh_test_support.h"
 
 namespace virl {
@@ -196,6 +197,28 @@ TEST(FixedMath, CameraUpdateStoresReducedAngles) {
                         cosTable[c.reducedX], cosTable[c.reducedY], cosTable[c.reducedZ]);
     expectMatrix(camera.matrix, expected);
   }
+}
+
+TEST(FixedMath, TableQuotientsEqualTheDivisions) {
+  for (int64_t n = 1; n <= 70000; ++n)
+    ASSERT_EQ(reciprocal16(n), static_cast<Fixed>((int64_t{1} << 32) / (n * 65536))) << n;
+  EXPECT_EQ(reciprocal16(int64_t{1} << 40), 0);
+  // Every table divisor, with the widest column counts (largest error term)
+  // and a spread of the others, both signs.
+  for (int32_t rows = 1; rows < kReciprocalCount; ++rows)
+    for (int32_t columns = 0; columns < 32768; columns += columns < 32768 - 1024 ? 37 : 1) {
+      const Fixed expected = static_cast<Fixed>(int64_t{columns} * 65536 / rows);
+      if (columnsPerRow(columns, rows) != expected || columnsPerRow(-columns, rows) != -expected)
+        FAIL() << columns << " / " << rows;
+    }
+  // Outside the tables: wide edges, tall edges, wrapped heights.
+  const struct {
+    int32_t columns, rows;
+  } others[] = {{-32768, 3}, {40000, 7}, {-70000, 1023}, {5, 1024}, {-5, 100000}, {123, -2}, {INT32_MIN, 1}};
+  for (const auto& c : others)
+    EXPECT_EQ(columnsPerRow(c.columns, c.rows),
+              static_cast<Fixed>(static_cast<uint32_t>(int64_t{c.columns} * 65536 / c.rows)))
+        << c.columns << " / " << c.rows;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "3d/mesh.h"
+#include "3d/reciprocal.h"
 #include "gfx/screen.h"
 
 namespace virl {
@@ -19,13 +20,7 @@ struct FlatCorner {
 // (b - a) * 65536 / rows as a 16.16 slope, truncated toward zero, low 32 bits
 // kept; 0 for an edge without height.
 int32_t edgeSlope(int32_t fromX, int32_t toX, int32_t rows) {
-  if (rows == 0) return 0;
-  const int32_t columns = wrapSub(toX, fromX);
-  // Edges narrower than 32768 columns divide in 32 bits: the same truncated
-  // quotient as the 64-bit division, at a fraction of its cost.
-  if (columns > -32768 && columns < 32768) return columns * kFixedOne / rows;
-  const int64_t dividend = static_cast<int64_t>(columns) * kFixedOne;
-  return static_cast<int32_t>(static_cast<uint32_t>(dividend / rows));
+  return rows == 0 ? 0 : columnsPerRow(wrapSub(toX, fromX), rows);
 }
 
 // The accumulator after `steps` additions of slope, wrapping like the running sum.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "3d/mesh.h"
+#include "3d/reciprocal.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
 
@@ -47,17 +48,17 @@ Edge advanced(const Edge& e, uint32_t steps) {
 // (difference * 65536 / height). Y and X are whole pixels, so height is
 // rows * 65536 and the X difference columns * 65536 (also after wrapping):
 // 65536 / rows, columns * 65536 / rows and dz / rows are exactly those
-// truncated quotients, done as 32-bit divisions.
+// truncated quotients (the first two from the tables of reciprocal.h).
 Edge makeEdge(const TexCorner& p, const TexCorner& q, bool directDepth) {
   Edge e{p.x, p.z, p.u, p.v, 0, 0, 0, 0};
   const Fixed height = wrapSub(q.y, p.y);
   if (height > 0) {
     const int32_t rows = height >> kFixedShift;  // 1..32767
-    const Fixed r = kFixedOne / rows;
+    const Fixed r = reciprocal16(rows);
     e.dz = directDepth ? wrapSub(q.z, p.z) / rows : fixedMul(wrapSub(q.z, p.z), r);
     e.du = fixedMul(wrapSub(q.u, p.u), r);
     e.dv = fixedMul(wrapSub(q.v, p.v), r);
-    e.dx = wrapSub(q.x, p.x) / rows;
+    e.dx = columnsPerRow(wrapSub(q.x, p.x) >> kFixedShift, rows);
   }
   return e;
 }
@@ -181,9 +182,9 @@ void Mesh::drawSpan(int32_t startX, int32_t endX, int32_t row, Fixed startU, Fix
   const int64_t length = static_cast<int64_t>(endX) - startX;
   Fixed du = 0, dv = 0, dz = 0;
   if (length > 0) {
-    // 2^32 / (length * 65536), the reciprocal of the length in 16.16, equals
+    // 2^32 / (length * 65536), the reciprocal of the length in 16.16, is
     // 65536 / length truncated.
-    const Fixed r = length > kFixedOne ? 0 : kFixedOne / static_cast<int32_t>(length);
+    const Fixed r = reciprocal16(length);
     du = fixedMul(wrapSub(endU, startU), r);
     dv = fixedMul(wrapSub(endV, startV), r);
     dz = fixedMul(wrapSub(endZ, startZ), r);
