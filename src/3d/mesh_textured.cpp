@@ -66,6 +66,58 @@ Edge makeEdge(const TexCorner& p, const TexCorner& q, bool directDepth) {
 // Smallest k with k * 65536 >= a.
 int64_t ceilRows(int64_t a) { return a >= 0 ? (a + kFixedOne - 1) / kFixedOne : -((-a) / kFixedOne); }
 
+// Mesh::drawSpan, inlined into the triangle scan.
+inline void spanOf(Mesh& mesh, int32_t startX, int32_t endX, int32_t row, Fixed startU, Fixed startV, Fixed endU,
+                   Fixed endV, Fixed startZ, Fixed endZ) {
+  if ((startX < 0 && endX < 0) || (startX > kScreenWidth - 1 && endX > kScreenWidth - 1) || row < 0 ||
+      row > kScreenHeight - 1)
+    return;
+  if (startX > endX) {
+    std::swap(startX, endX);
+    std::swap(startU, endU);
+    std::swap(startV, endV);
+    std::swap(startZ, endZ);
+  }
+  const int64_t length = static_cast<int64_t>(endX) - startX;
+  Fixed du = 0, dv = 0, dz = 0;
+  if (length > 0) {
+    // 2^32 / (length * 65536), the reciprocal of the length in 16.16, is
+    // 65536 / length truncated.
+    const Fixed r = reciprocal16(length);
+    du = fixedMul(wrapSub(endU, startU), r);
+    dv = fixedMul(wrapSub(endV, startV), r);
+    dz = fixedMul(wrapSub(endZ, startZ), r);
+  }
+  if (length <= 0) return;
+
+  // Columns outside the clip range (and the screen) are stepped over at once.
+  const int32_t firstX = std::max({startX, mesh.clipLeft, 0});
+  const int32_t endClipX = std::min({endX, mesh.clipRight, kScreenWidth});
+  if (firstX >= endClipX) return;
+  const uint32_t skipped = static_cast<uint32_t>(firstX) - static_cast<uint32_t>(startX);
+  uint32_t u = static_cast<uint32_t>(stepped(startU, skipped, du));
+  uint32_t v = static_cast<uint32_t>(stepped(startV, skipped, dv));
+  uint32_t z = static_cast<uint32_t>(stepped(startZ, skipped, dz));
+  const uint32_t stepU = static_cast<uint32_t>(du), stepV = static_cast<uint32_t>(dv),
+                 stepZ = static_cast<uint32_t>(dz);
+  Fixed* depthRow = mesh.depthBuffer + row * kScreenWidth;
+  Rgb565* pixelRow = mesh.pixels + row * kScreenWidth;
+  const Rgb565* picture = mesh.texels;
+  for (int32_t x = firstX; x < endClipX; ++x) {
+    const Fixed depth = static_cast<Fixed>(z);
+    if (depth < depthRow[x]) {  // strictly nearer
+      depthRow[x] = depth;
+      // Row and column joined with OR after arithmetic shifts, masked to 16 bits.
+      const uint32_t column = static_cast<uint32_t>(static_cast<Fixed>(u) >> kFixedShift);
+      const uint32_t texelRow = static_cast<uint32_t>(static_cast<Fixed>(v) >> kFixedShift);
+      pixelRow[x] = picture[((texelRow << 8) | column) & kTexelMask];
+    }
+    u += stepU;
+    v += stepV;
+    z += stepZ;
+  }
+}
+
 }  // namespace
 
 void Mesh::drawTextured() {
@@ -146,8 +198,8 @@ void Mesh::drawTextured() {
       Edge s = advanced(startEdge, static_cast<uint32_t>(first));
       Edge e = advanced(endEdge, static_cast<uint32_t>(first));
       for (int64_t k = first; k < end; ++k) {
-        drawSpan(s.x >> kFixedShift, e.x >> kFixedShift, fromRow + static_cast<int32_t>(k), s.u, s.v, e.u, e.v,
-                 s.z, e.z);
+        spanOf(*this, s.x >> kFixedShift, e.x >> kFixedShift, fromRow + static_cast<int32_t>(k), s.u, s.v, e.u,
+               e.v, s.z, e.z);
         s.x = wrapAdd(s.x, s.dx);
         s.z = wrapAdd(s.z, s.dz);
         s.u = wrapAdd(s.u, s.du);
@@ -170,53 +222,7 @@ void Mesh::drawTextured() {
 
 void Mesh::drawSpan(int32_t startX, int32_t endX, int32_t row, Fixed startU, Fixed startV, Fixed endU,
                     Fixed endV, Fixed startZ, Fixed endZ) {
-  if ((startX < 0 && endX < 0) || (startX > kScreenWidth - 1 && endX > kScreenWidth - 1) || row < 0 ||
-      row > kScreenHeight - 1)
-    return;
-  if (startX > endX) {
-    std::swap(startX, endX);
-    std::swap(startU, endU);
-    std::swap(startV, endV);
-    std::swap(startZ, endZ);
-  }
-  const int64_t length = static_cast<int64_t>(endX) - startX;
-  Fixed du = 0, dv = 0, dz = 0;
-  if (length > 0) {
-    // 2^32 / (length * 65536), the reciprocal of the length in 16.16, is
-    // 65536 / length truncated.
-    const Fixed r = reciprocal16(length);
-    du = fixedMul(wrapSub(endU, startU), r);
-    dv = fixedMul(wrapSub(endV, startV), r);
-    dz = fixedMul(wrapSub(endZ, startZ), r);
-  }
-  if (length <= 0) return;
-
-  // Columns outside the clip range (and the screen) are stepped over at once.
-  const int32_t firstX = std::max({startX, clipLeft, 0});
-  const int32_t endClipX = std::min({endX, clipRight, kScreenWidth});
-  if (firstX >= endClipX) return;
-  const uint32_t skipped = static_cast<uint32_t>(firstX) - static_cast<uint32_t>(startX);
-  uint32_t u = static_cast<uint32_t>(stepped(startU, skipped, du));
-  uint32_t v = static_cast<uint32_t>(stepped(startV, skipped, dv));
-  uint32_t z = static_cast<uint32_t>(stepped(startZ, skipped, dz));
-  const uint32_t stepU = static_cast<uint32_t>(du), stepV = static_cast<uint32_t>(dv),
-                 stepZ = static_cast<uint32_t>(dz);
-  Fixed* depthRow = depthBuffer + row * kScreenWidth;
-  Rgb565* pixelRow = pixels + row * kScreenWidth;
-  const Rgb565* picture = texels;
-  for (int32_t x = firstX; x < endClipX; ++x) {
-    const Fixed depth = static_cast<Fixed>(z);
-    if (depth < depthRow[x]) {  // strictly nearer
-      depthRow[x] = depth;
-      // Row and column joined with OR after arithmetic shifts, masked to 16 bits.
-      const uint32_t column = static_cast<uint32_t>(static_cast<Fixed>(u) >> kFixedShift);
-      const uint32_t texelRow = static_cast<uint32_t>(static_cast<Fixed>(v) >> kFixedShift);
-      pixelRow[x] = picture[((texelRow << 8) | column) & kTexelMask];
-    }
-    u += stepU;
-    v += stepV;
-    z += stepZ;
-  }
+  spanOf(*this, startX, endX, row, startU, startV, endU, endV, startZ, endZ);
 }
 
 }  // namespace virl
