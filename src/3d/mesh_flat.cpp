@@ -28,9 +28,10 @@ int32_t accumulated(uint32_t steps, int32_t slope) {
   return static_cast<int32_t>(steps * static_cast<uint32_t>(slope));
 }
 
-// Rows [fromY, toY) between the edge (leftX0 + accL >> 16) and (rightX0 + accR >> 16).
-// Rows above the screen are jumped over in one step and rows below it end the
-// scan; the result equals stepping every row.
+// Rows [fromY, toY) between the ends edgeX0 + (accA >> 16) and otherX0 + (accB >> 16),
+// each accumulator counting its slope once per row from its edge's first row
+// (edgeY0, otherY0). Rows above the screen are jumped over in one step and rows
+// below it end the scan; the result equals stepping every row.
 void scanRows(Rgb565* pixels, Rgb565 shade, int32_t fromY, int32_t toY, int32_t edgeX0, int32_t edgeY0,
               int32_t edgeSlopeA, int32_t otherX0, int32_t otherY0, int32_t otherSlope) {
   const int32_t firstRow = std::max(fromY, 0);
