@@ -14,6 +14,7 @@
 #include "scenes/alpha_blend.h"
 #include "scenes/flare_sprite.h"
 #include "scenes/letterbox.h"
+#include "scenes/overlay_blend.h"
 
 namespace virl {
 namespace {
@@ -61,6 +62,47 @@ void launch(FlareParticle& p) {
   p.angle = demoRand() % 65535;
 }
 
+// The run [first, end) of the count screen positions whose source position
+// start + n * step (Fixed, step > 0) lies in 0 <= position < limit whole pixels.
+void sampledRun(int32_t start, int32_t step, int32_t count, int32_t limit, int32_t& first, int32_t& end) {
+  const int64_t limitFixed = static_cast<int64_t>(limit) << 16;
+  int64_t position = start;
+  first = 0;
+  while (first < count && position < 0) {
+    ++first;
+    position += step;
+  }
+  end = first;
+  while (end < count && position >= 0 && position < limitFixed) {
+    ++end;
+    position += step;
+  }
+}
+
+// The first screen position n >= 0 whose source position start + n * step
+// (Fixed, step > 0) reaches the whole source column `column`.
+int32_t firstReaching(int32_t column, int32_t start, int32_t step) {
+  const int64_t distance = (static_cast<int64_t>(column) << 16) - start;
+  if (distance <= 0) return 0;
+  const int64_t n = (distance + step - 1) / step;  // rounded up
+  return n > kScreenWidth ? kScreenWidth : static_cast<int32_t>(n);
+}
+
+// Where each sampled row of an opacity picture has pixels above opacity 0.
+void findOpaqueSpans(const Image& alpha, std::vector<OpaqueSpan>& spans) {
+  spans.assign(kPictureRows, OpaqueSpan{});
+  for (int32_t y = 0; y < kPictureRows; ++y) {
+    const Rgb565* row = alpha.pixels + y * kPictureWidth;
+    int32_t first = kPictureWidth, end = 0;
+    for (int32_t x = 0; x < kPictureWidth; ++x) {
+      if (opacityOf(row[x]) == 0) continue;
+      if (x < first) first = x;
+      end = x + 1;
+    }
+    spans[y] = OpaqueSpan{first, end};
+  }
+}
+
 // 64-bit product shifted right arithmetically by 16, low 32 bits kept.
 int32_t mulShift16(int32_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 16); }
 
@@ -69,6 +111,7 @@ int32_t mulShift16(int32_t a, int64_t b) { return static_cast<int32_t>((a * b) >
 CreditsScene::CreditsScene() {
   flare = std::make_unique<Image>(kFlarePath);
   requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
+  flareStamp = std::make_unique<FlareStamp>(flare->pixels);
   for (int32_t k = 0; k < kCreditCount; ++k) {
     pictures[k] = std::make_unique<Image>(kPicturePaths[k]);
     requireSize(*pictures[k], kPicturePaths[k], kPictureWidth, kPictureRows);
@@ -77,6 +120,7 @@ CreditsScene::CreditsScene() {
     alphas[k] = std::make_unique<Image>(kAlphaPaths[k]);
     requireSize(*alphas[k], kAlphaPaths[k], kPictureWidth, kPictureRows);
   }
+  for (int32_t k = 0; k < kCreditCount; ++k) findOpaqueSpans(*alphas[k], opaqueSpans[k]);
   for (int32_t k = 0; k < kCreditCount; ++k) {
     credits[k] = CreditRecord{};
     credits[k].picture = pictures[k].get();
@@ -138,7 +182,7 @@ void CreditsScene::render() {
 
   fillRows(pixels, kBandTopLine, kBandBottomLine - kBandTopLine, kBandColour);
   for (const FlareParticle& p : particles)
-    if (p.active) addFlareSprite(pixels, flare->pixels, p.x >> 16, p.y >> 16, p.colour);
+    if (p.active) flareStamp->add(pixels, p.x >> 16, p.y >> 16, p.colour);
   // The bars also cover the flares that reached beyond the band.
   paintLetterbox(pixels, true);
 
@@ -150,18 +194,35 @@ void CreditsScene::drawCredit(Rgb565* pixels) const {
   const CreditRecord& r = credits[currentCredit];
   const Rgb565* picture = r.picture->pixels;
   const Rgb565* alpha = r.alpha->pixels;
-  constexpr uint32_t kRowLimit = static_cast<uint32_t>(kPictureRows) << 16;
-  constexpr uint32_t kColumnLimit = static_cast<uint32_t>(kPictureWidth - 1) << 16;
-  uint32_t sy = static_cast<uint32_t>(r.top);
-  for (int32_t y = 0; y < kPictureRows; ++y, sy += static_cast<uint32_t>(r.step)) {
-    if (sy >= kRowLimit) continue;  // negative rows count as outside
-    const int32_t sourceRow = static_cast<int32_t>(sy >> 16) * kPictureWidth;
+  // Sampled rows 0 <= sy < 239.0 and columns 0 <= sx < 319.0. The step is
+  // positive and the positions stay far from overflow for every drawn
+  // progress, so each range is one run of screen rows or columns; finding the
+  // runs first leaves the pixel loop without tests.
+  const int32_t step = r.step;
+  int32_t firstRow = 0, endRow = 0, firstColumn = 0, endColumn = 0;
+  sampledRun(r.top, step, kPictureRows, kPictureRows, firstRow, endRow);
+  sampledRun(r.left, step, kScreenWidth, kPictureWidth - 1, firstColumn, endColumn);
+  // Within a row only the columns that sample the opacity picture's opaque
+  // span can change; the rest would read opacity 0.
+  const std::vector<OpaqueSpan>& spans = opaqueSpans[currentCredit];
+  int32_t sy = r.top + firstRow * step;
+  for (int32_t y = firstRow; y < endRow; ++y, sy += step) {
+    const int32_t sourceY = sy >> 16;
+    const OpaqueSpan span = spans[static_cast<size_t>(sourceY)];
+    if (span.first >= span.end) continue;
+    const int32_t fromX = std::max(firstColumn, firstReaching(span.first, r.left, step));
+    const int32_t toX = std::min(endColumn, firstReaching(span.end, r.left, step));
+    const int32_t sourceRow = sourceY * kPictureWidth;
     Rgb565* out = pixels + y * kScreenWidth;
-    uint32_t sx = static_cast<uint32_t>(r.left);
-    for (int32_t x = 0; x < kScreenWidth; ++x, sx += static_cast<uint32_t>(r.step)) {
-      if (sx >= kColumnLimit) continue;
-      const int32_t s = sourceRow + static_cast<int32_t>(sx >> 16);
-      blendPixel(out[x], picture[s], alpha[s]);
+    int32_t sx = r.left + fromX * step;
+    for (int32_t x = fromX; x < toX; ++x, sx += step) {
+      const int32_t s = sourceRow + (sx >> 16);
+      const uint32_t a = static_cast<uint32_t>(opacityOf(alpha[s]));
+      if (a == 63) {
+        out[x] = picture[s];
+      } else if (a != 0) {
+        out[x] = mixByOpacity(out[x], picture[s], a);
+      }
     }
   }
 }

@@ -8,9 +8,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gfx/color.h"
 #include "gfx/image.h"
+#include "scenes/flare_sprite.h"
 
 namespace virl {
 
@@ -27,6 +29,13 @@ struct CreditRecord {
   int32_t boostTime = 0;           // ms since the boost began, 0 before
   int32_t startMs = -1;            // song ms at which the credit became current
   int32_t boostStartMs = -1;       // song ms at which the boost began
+};
+
+// Columns [first, end) of one row of an opacity picture hold every pixel whose
+// opacity is above 0 (first >= end: the row is wholly transparent).
+struct OpaqueSpan {
+  int32_t first = 0;
+  int32_t end = 0;
 };
 
 struct FlareParticle {
@@ -51,6 +60,8 @@ class CreditsScene {
   FlareParticle particles[kCreditFlareCount];
   int32_t spawnIndex = 0;  // particle activated most recently, 0..499
   std::unique_ptr<Image> flare;
+  std::unique_ptr<FlareStamp> flareStamp;  // the flare's texels that add light
+  std::vector<OpaqueSpan> opaqueSpans[kCreditCount];  // per sampled row of each opacity picture
 
  private:
   void moveParticles();

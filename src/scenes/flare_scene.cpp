@@ -27,6 +27,7 @@ FlareScene::FlareScene() {
   requireSize(*backgroundPicture, kBackgroundPath, kScreenWidth, kScreenHeight);
   flare = std::make_unique<Image>(kFlarePath);
   requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
+  flareStamp = std::make_unique<FlareStamp>(flare->pixels);
   for (FlareSprite& f : flares) {
     const int32_t m = demoRand() % 128;
     f.x = (demoRand() % 280 + 20) << 16;  // 20.0..299.0
@@ -61,8 +62,7 @@ void FlareScene::render() {
   Rgb565* pixels = screen->pixels;
   std::memcpy(pixels, backgroundPicture->pixels + scrollRow * kScreenWidth,
               kScreenPixels * sizeof(Rgb565));
-  for (const FlareSprite& f : flares)
-    addFlareSprite(pixels, flare->pixels, f.x >> 16, f.y >> 16, static_cast<Rgb565>(f.colour));
+  for (const FlareSprite& f : flares) flareStamp->add(pixels, f.x >> 16, f.y >> 16, static_cast<Rgb565>(f.colour));
 }
 
 }  // namespace virl

@@ -8,6 +8,7 @@
 
 #include "gfx/color.h"
 #include "gfx/image.h"
+#include "scenes/flare_sprite.h"
 
 namespace virl {
 
@@ -30,6 +31,7 @@ class FlareScene {
   std::unique_ptr<Image> flare;              // 16x16 sprite
   int32_t scrollRow = 0;                     // picture row at the top of the screen, 0..height-240
   FlareSprite flares[kFlareSceneFlareCount];
+  std::unique_ptr<FlareStamp> flareStamp;  // the flare's texels that add light
 };
 
 }  // namespace virl

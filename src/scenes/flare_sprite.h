@@ -9,6 +9,7 @@
 // row; rows above 0 or below 239 are dropped.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "gfx/color.h"
 
@@ -17,8 +18,19 @@ namespace virl {
 constexpr int32_t kFlareSize = 16;  // sprite width, height and row length
 constexpr const char* kFlarePath = "data/flarealpha16.png";
 
-// Adds the sprite with its top-left corner at screen column left, row top.
-// sprite holds at least 16x16 pixels; pixels is the 320x240 frame buffer.
-void addFlareSprite(Rgb565* pixels, const Rgb565* sprite, int32_t left, int32_t top, Rgb565 tint);
+// The sprite's weights, read once: g for every texel, 0 for the black texels
+// (low 8 bits zero), which then add nothing, exactly as if they were skipped.
+class FlareStamp {
+ public:
+  // sprite holds at least 16x16 pixels, row length 16.
+  explicit FlareStamp(const Rgb565* sprite);
+
+  // Adds the sprite with its top-left corner at screen column left, row top
+  // onto the 320x240 frame buffer.
+  void add(Rgb565* pixels, int32_t left, int32_t top, Rgb565 tint) const;
+
+ private:
+  uint16_t weights[kFlareSize * kFlareSize] = {};  // 0..63, row-major, row length 16
+};
 
 }  // namespace virl

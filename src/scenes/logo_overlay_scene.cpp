@@ -1,11 +1,11 @@
 // LogoOverlayScene: polar maps built at load time, the burst texture rebuilt per
-// update with incremental weights, the band drawn as the darker of two texels.
+// update with incremental weights whose whole part (0..255) picks an rgbBlend
+// result from a ramp built at load time, the band drawn as the darker of two texels.
 #include "scenes/logo_overlay_scene.h"
 
 #include "3d/fixed.h"
 #include "driver/tables.h"
 #include "gfx/screen.h"
-#include "scenes/alpha_blend.h"
 #include "scenes/letterbox.h"
 
 namespace virl {
@@ -37,10 +37,13 @@ LogoOverlayScene::LogoOverlayScene()
       angleMap(std::make_unique<uint16_t[]>(kMapCells)),
       burstTexture(std::make_unique<Rgb565[]>(kTexels)) {  // value-initialised: black
   buildMaps();
+  buildRamps();
   overlayPicture = std::make_unique<Image>(kOverlayPath);
   requireSize(*overlayPicture, kOverlayPath, kOverlayRowLength, kScreenHeight);
   overlayAlpha = std::make_unique<Image>(kOverlayAlphaPath);
   requireSize(*overlayAlpha, kOverlayAlphaPath, kOverlayRowLength, kScreenHeight);
+  overlay = std::make_unique<OverlayBlend>(*overlayPicture, *overlayAlpha, kOverlayRowLength, kOverlayColumns,
+                                           kScreenHeight);
 }
 
 void LogoOverlayScene::buildMaps() {
@@ -60,6 +63,15 @@ void LogoOverlayScene::buildMaps() {
   }
 }
 
+void LogoOverlayScene::buildRamps() {
+  for (int32_t w = 0; w < 256; ++w) {
+    coreRamp[w] = rgbBlend(kCoreBright, kCoreDeep, w);
+    int32_t k = (w * w) >> 8;
+    k = (k * k) >> 8;  // fourth power: 255 gives 252
+    fadeRamp[w] = rgbBlend(kCoreDeep, 0x0000, k);
+  }
+}
+
 void LogoOverlayScene::buildBurstTexture(int32_t time4ms) {
   const uint32_t t = static_cast<uint32_t>(time4ms);
   // Core amplitude 64..190, as a 16-bit unsigned value.
@@ -76,23 +88,20 @@ void LogoOverlayScene::buildBurstTexture(int32_t time4ms) {
     int32_t fadeEnd = coreRows + 200;
     if (fadeEnd > kBurstTextureSize - 1) fadeEnd = kBurstTextureSize - 1;
 
+    // Down the column: one texel every 256 entries.
     Rgb565* texel = burstTexture.get() + u;
-    int32_t row = 0;
+    Rgb565* const coreEnd = texel + coreRows * kBurstTextureSize;
+    Rgb565* const fadeStop = texel + fadeEnd * kBurstTextureSize;
+    Rgb565* const columnEnd = texel + kBurstTextureSize * kBurstTextureSize;
     // Core: from the bright to the deep core colour.
     int32_t weight = kWeightStart;
     const int32_t coreStep = kWeightStart / coreRows;  // truncated
-    for (; row < coreRows; ++row, weight -= coreStep)
-      texel[row * kBurstTextureSize] = rgbBlend(kCoreBright, kCoreDeep, weight >> 8);
+    for (; texel != coreEnd; texel += kBurstTextureSize, weight -= coreStep) *texel = coreRamp[weight >> 8];
     // Fade: the deep core colour falling off with the fourth power of the weight.
     weight = kWeightStart;
     const int32_t fadeStep = kWeightStart / (fadeEnd - coreRows);
-    for (; row < fadeEnd; ++row, weight -= fadeStep) {
-      int32_t k = weight >> 8;
-      k = (k * k) >> 8;
-      k = (k * k) >> 8;
-      texel[row * kBurstTextureSize] = rgbBlend(kCoreDeep, 0x0000, k);
-    }
-    for (; row < kBurstTextureSize; ++row) texel[row * kBurstTextureSize] = 0;
+    for (; texel != fadeStop; texel += kBurstTextureSize, weight -= fadeStep) *texel = fadeRamp[weight >> 8];
+    for (; texel != columnEnd; texel += kBurstTextureSize) *texel = 0;
   }
 }
 
@@ -136,12 +145,8 @@ void LogoOverlayScene::render() {
   // The bars are painted only when the whole surface is presented; later frames keep them.
   paintLetterbox(pixels, screen->fullUpdate);
 
-  const Rgb565* overlay = overlayPicture->pixels;
-  const Rgb565* opacity = overlayAlpha->pixels;
-  for (int32_t y = 0; y < kScreenHeight; ++y) {
-    const int32_t row = y * kOverlayRowLength;
-    blendSpan(pixels + y * kScreenWidth, overlay + row, opacity + row, kOverlayColumns);
-  }
+  // The overlay covers the bars and the frame lines as well.
+  overlay->draw(pixels);
 }
 
 }  // namespace virl

@@ -12,6 +12,7 @@
 
 #include "gfx/color.h"
 #include "gfx/image.h"
+#include "scenes/overlay_blend.h"
 
 namespace virl {
 
@@ -36,9 +37,16 @@ class LogoOverlayScene {
   int32_t burst2Phase = 16000;                // Angle of the second burst's path
   std::unique_ptr<Image> overlayPicture;      // 320x240, left 160 columns used
   std::unique_ptr<Image> overlayAlpha;        // its opacity, same layout
+  std::unique_ptr<OverlayBlend> overlay;      // the left 160 columns of both, ready to lay over
 
  private:
+  // rgbBlend results by the weight's whole part (0..255), computed once: the
+  // core blend of the two core colours and the fade with its fourth-power fall-off.
+  Rgb565 coreRamp[256] = {};
+  Rgb565 fadeRamp[256] = {};
+
   void buildMaps();
+  void buildRamps();
   void buildBurstTexture(int32_t time4ms);
 };
 
