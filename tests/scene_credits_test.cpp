@@ -45,11 +45,11 @@ class CreditsSceneTest : public ::testing::Test {
     test::PatternBuilder().install();
     demoSrand(1);
   }
-  void makeFixture() {
+  void makeFixture(uint16_t (*alphaPixel)(int) = creditAlphaPixel) {
     folder = std::make_unique<FixtureFolder>("credits");
     for (int k = 0; k < 4; ++k) {
       writePicture(std::string("credits-") + kNames[k] + ".png", 320, 239, creditPicture(k));
-      writePicture(std::string("credits-") + kNames[k] + "-alpha.png", 320, 239, creditAlphaPixel);
+      writePicture(std::string("credits-") + kNames[k] + "-alpha.png", 320, 239, alphaPixel);
     }
     writePicture("flarealpha16.png", 16, 16, fixtureFlare());
   }
@@ -125,6 +125,67 @@ TEST_F(CreditsSceneTest, NaturalSizeMapsOneToOneExceptColumn319AndRow239) {
   const int green = (4 * 48 + ((src >> 5) & 63) * 16) >> 6;
   const int blue = (2 * 48 + (src & 31) * 16) >> 6;
   EXPECT_EQ(pixels[7 * 320 + 21], (red << 11) | (green << 5) | blue);
+}
+
+// Opacity in patches: every third row empty, the others opaque over a band of
+// columns that moves with the row, half-opaque at the band's edges.
+uint16_t patchyAlphaPixel(int i) {
+  const int x = i % 320, y = i / 320;
+  if (y % 3 == 0) return 0;
+  const int from = (y * 37) % 250;
+  if (x < from || x >= from + 60) return 0;
+  if (x == from || x == from + 59) return 20 << 5;
+  return 63 << 5;
+}
+
+// Every screen pixel as the scaling reads it: rows 0..238 and all 320 columns,
+// each tested against the sampled range, blended by its opacity.
+std::vector<Rgb565> scaledReference(std::vector<Rgb565> screen, const std::vector<uint16_t>& picture, int32_t left,
+                                    int32_t top, int32_t step) {
+  for (int y = 0; y < 239; ++y) {
+    const int64_t sy = static_cast<int64_t>(top) + static_cast<int64_t>(y) * step;
+    if (sy < 0 || sy >= (239 << 16)) continue;
+    for (int x = 0; x < 320; ++x) {
+      const int64_t sx = static_cast<int64_t>(left) + static_cast<int64_t>(x) * step;
+      if (sx < 0 || sx >= (319 << 16)) continue;
+      const int s = static_cast<int>(sy >> 16) * 320 + static_cast<int>(sx >> 16);
+      const int a = (patchyAlphaPixel(s) >> 5) & 63;
+      Rgb565& d = screen[y * 320 + x];
+      const Rgb565 src = picture[s];
+      if (a == 63) {
+        d = src;
+      } else if (a != 0) {
+        const int red = ((d >> 11) * (64 - a) + (src >> 11) * a) >> 6;
+        const int green = (((d >> 5) & 63) * (64 - a) + ((src >> 5) & 63) * a) >> 6;
+        const int blue = ((d & 31) * (64 - a) + (src & 31) * a) >> 6;
+        d = static_cast<Rgb565>((red << 11) | (green << 5) | blue);
+      }
+    }
+  }
+  return screen;
+}
+
+TEST_F(CreditsSceneTest, ScalingMatchesPixelByPixelSamplingAtEverySize) {
+  makeFixture(patchyAlphaPixel);
+  CreditsScene scene;
+  quietFlares(scene);
+  const std::vector<uint16_t> picture = creditPicture(2);
+  Screen* screen = Screen::instance();
+  scene.currentCredit = 2;
+  // Magnified, slightly magnified, natural, shrunk, tiny, and the hand-over size.
+  for (int32_t progress : {1, 1056, 30000, 47000, 65536, 81920, 200000, 1000000, 1638399}) {
+    CreditRecord& r = scene.credits[2];
+    r.progress = 0;  // no picture: the band, bars and lines alone
+    scene.render();
+    const std::vector<Rgb565> under(screen->pixels, screen->pixels + kScreenPixels);
+    r.progress = progress;
+    r.step = progress;
+    r.left = 10485760 - 160 * progress;
+    r.top = 7864320 - 120 * progress;
+    scene.render();
+    const std::vector<Rgb565> expected = scaledReference(under, picture, r.left, r.top, r.step);
+    for (int k = 0; k < kScreenPixels; ++k) ASSERT_EQ(screen->pixels[k], expected[k]) << progress << " at " << k;
+  }
 }
 
 TEST_F(CreditsSceneTest, BoostStartsOnTheUpdateAfterProgressPasses80000) {
