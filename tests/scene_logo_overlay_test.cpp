@@ -26,14 +26,14 @@ constexpr Rgb565 kPoison = 0x1234;
 
 uint16_t overlayPixel(int i) { return static_cast<uint16_t>(0x8000 | ((i % 320) << 4) | (i / 320 % 16)); }
 
-// Opacity by column: 0..39 opaque, 40..79 transparent, 80..159 half (32), the
-// right half opaque again (and never used).
-uint16_t overlayAlphaPixel(int i) {
-  const int x = i % 320;
-  if (x < 40 || x >= 160) return 63 << 5;
+// Opacity by column: 0..39 opaque, 40..79 transparent, 80..159 every opacity
+// 0..63 in turn along the row, the right half opaque again (and never used).
+int overlayOpacity(int x, int y) {
+  if (x < 40 || x >= 160) return 63;
   if (x < 80) return 0;
-  return 32 << 5;
+  return (x + y) % 64;
 }
+uint16_t overlayAlphaPixel(int i) { return static_cast<uint16_t>(overlayOpacity(i % 320, i / 320) << 5); }
 
 class LogoOverlaySceneTest : public ::testing::Test {
  protected:
@@ -211,7 +211,7 @@ TEST_F(LogoOverlaySceneTest, BarsOnlyOnAFullUpdateFrameLinesAlwaysOverlayOnTheLe
     const Rgb565* pixels = screen->pixels;
     const Rgb565 bar = full ? 0x1082 : kPoison;
     for (int x = 40; x < 320; ++x) {
-      if (x >= 80 && x < 160) continue;  // half-covered by the overlay
+      if (x >= 80 && x < 160) continue;  // partly covered by the overlay
       SCOPED_TRACE(x);
       EXPECT_EQ(pixels[0 * 320 + x], bar);
       EXPECT_EQ(pixels[49 * 320 + x], bar);
@@ -223,15 +223,18 @@ TEST_F(LogoOverlaySceneTest, BarsOnlyOnAFullUpdateFrameLinesAlwaysOverlayOnTheLe
     // Opaque overlay columns show the picture on every row, the bars included.
     for (int y : {0, 50, 120, 190, 239})
       for (int x : {0, 39}) EXPECT_EQ(pixels[y * 320 + x], overlayPixel(y * 320 + x)) << x << "," << y;
-    // Half-opaque columns mix the picture into what lies below.
+    // Columns 80..159 mix the picture into what lies below by their opacity.
     const Rgb565 under = full ? 0x1082 : kPoison;
-    for (int x : {80, 159}) {
-      const Rgb565 src = overlayPixel(10 * 320 + x);
-      const int red = ((under >> 11) * 32 + (src >> 11) * 32) >> 6;
-      const int green = (((under >> 5) & 63) * 32 + ((src >> 5) & 63) * 32) >> 6;
-      const int blue = ((under & 31) * 32 + (src & 31) * 32) >> 6;
-      EXPECT_EQ(pixels[10 * 320 + x], (red << 11) | (green << 5) | blue) << x;
-    }
+    for (int y : {0, 10, 49, 200})
+      for (int x = 80; x < 160; ++x) {
+        const int a = overlayOpacity(x, y);
+        const Rgb565 src = overlayPixel(y * 320 + x);
+        const int red = ((under >> 11) * (64 - a) + (src >> 11) * a) >> 6;
+        const int green = (((under >> 5) & 63) * (64 - a) + ((src >> 5) & 63) * a) >> 6;
+        const int blue = ((under & 31) * (64 - a) + (src & 31) * a) >> 6;
+        const Rgb565 mixed = a == 63 ? src : static_cast<Rgb565>((red << 11) | (green << 5) | blue);
+        ASSERT_EQ(pixels[y * 320 + x], mixed) << x << "," << y << " opacity " << a;
+      }
   }
 }
 
