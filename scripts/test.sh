@@ -12,11 +12,9 @@ bash scripts/deps.sh || exit 1
 release=${VIRL_BUILD_DIR:-build}
 san=${VIRL_SAN_BUILD_DIR:-build-san}
 
-# Sanitizers stop at the first report; leaks of the libraries the program
-# loads (audio and video drivers) are theirs, the listed ones are suppressed.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+# Undefined behaviour stops the run (the build uses -fno-sanitize-recover);
+# the stack trace says where.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 status=0
 echo "== Release build"

@@ -44,9 +44,16 @@ xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$wo
 
 cp -r "$build/data" "$work/data"
 
+# In a sanitizer build, leak checking is left to the headless run
+# (startup_headless_quit.sh): under X11 the video driver's libraries keep a
+# few allocations of their own past exit, in code already unloaded by then,
+# which LeakSanitizer cannot attribute.
+asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 # Starts the program and waits for its window; sets virl_pid and window.
 start_virl() {
-  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" >stdout.txt 2>stderr.txt </dev/null) &
+  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$asan_options" \
+    "$binary" >stdout.txt 2>stderr.txt </dev/null) &
   virl_pid=$!
   window=""
   for _ in $(seq 200); do
