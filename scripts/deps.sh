@@ -7,7 +7,7 @@ packages=(
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libpng-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils libx11-dev
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev procps
 )
 missing=()
 for p in "${packages[@]}"; do
