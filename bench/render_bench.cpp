@@ -1,15 +1,18 @@
-// Offline render speed: the whole timeline rendered and converted to Y4M (the
-// stream goes to /dev/null, so the disk is not measured), with frames per
-// second for the whole run and for each stretch of the timeline, and the
-// real-time factor (song time covered per second of rendering). Also the
-// YUV conversion alone at scales 1, 2 and 4.
+// Offline render speed: the whole timeline rendered and converted to Y4M as
+// `virl --render` does it (the stream goes to /dev/null, so the disk is not
+// measured): frames per second and the real-time factor (song time covered
+// per second) of the whole run, and frames per second of the rendering alone
+// in each stretch of the timeline, counted in the rendering thread's CPU time. Also the YUV conversion alone at scales
+// 1, 2 and 4, which runs beside the rendering on a second thread.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
+#include "driver/render_pipeline.h"
 #include "driver/render_session.h"
 #include "driver/y4m_writer.h"
 #include "sync/song_clock.h"
@@ -26,10 +29,18 @@ constexpr const char* kStretchNames[kStretches] = {
 
 int stretchOf(int32_t position) { return position / 4 < kStretches ? position / 4 : kStretches - 1; }
 
+// CPU time of the calling thread in seconds: the same as the elapsed time on
+// an idle machine, and unaffected by other processes on a busy one.
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
 void BM_RenderTimelineToY4m(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double renderSeconds[kStretches] = {};
-  double convertSeconds = 0;
+  double totalSeconds = 0;
   int64_t framesIn[kStretches] = {};
   int64_t frames = 0;
   double songSeconds = 0;
@@ -37,19 +48,20 @@ void BM_RenderTimelineToY4m(benchmark::State& state) {
     state.PauseTiming();
     std::FILE* sink = std::fopen("/dev/null", "wb");
     auto timeline = std::make_unique<OfflineTimeline>();
-    Y4mWriter writer(sink, 1);
-    writer.writeHeader();
     state.ResumeTiming();
+    // As `virl --render`: the frames are converted and written on a second thread.
+    const Clock::time_point begin = Clock::now();
+    Y4mPipeline pipeline(sink, 1);
     while (!timeline->ended()) {
-      const Clock::time_point start = Clock::now();
+      const double start = threadCpuSeconds();
       timeline->renderNextFrame();
-      const Clock::time_point rendered = Clock::now();
-      writer.writeFrame(timeline->shownFrame());
       const int stretch = stretchOf(SongClock::instance()->position());
-      renderSeconds[stretch] += std::chrono::duration<double>(rendered - start).count();
-      convertSeconds += std::chrono::duration<double>(Clock::now() - rendered).count();
+      renderSeconds[stretch] += threadCpuSeconds() - start;
       ++framesIn[stretch];
+      pipeline.submit(timeline->shownFrame());
     }
+    pipeline.finish();
+    totalSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
     frames += timeline->framesRendered();
     songSeconds += timeline->songMs() / 1000.0;
     state.PauseTiming();
@@ -57,15 +69,15 @@ void BM_RenderTimelineToY4m(benchmark::State& state) {
     std::fclose(sink);
     state.ResumeTiming();
   }
-  double totalSeconds = convertSeconds;
+  double renderTotal = 0;
   for (int i = 0; i < kStretches; ++i) {
-    totalSeconds += renderSeconds[i];
+    renderTotal += renderSeconds[i];
     if (framesIn[i] > 0) state.counters[kStretchNames[i]] = framesIn[i] / renderSeconds[i];
   }
+  state.counters["render_cpu_s"] = renderTotal / state.iterations();
   state.counters["frames"] = static_cast<double>(frames) / state.iterations();
   state.counters["fps"] = frames / totalSeconds;
   state.counters["realtime_factor"] = songSeconds / totalSeconds;
-  state.counters["convert_us_per_frame"] = convertSeconds * 1e6 / frames;
 }
 BENCHMARK(BM_RenderTimelineToY4m)->Unit(benchmark::kMillisecond)->Iterations(2);
 
