@@ -105,6 +105,10 @@ bool VideoOutput::open(const Options& options) {
     }
     if (!startEncoder(options)) return false;
   } else if (options.path == "-") {
+    if (isatty(STDOUT_FILENO)) {
+      std::fprintf(stderr, "virl: --render - writes the video to standard output; send it to a file or a player\n");
+      return false;
+    }
     file = stdout;
   } else {
     file = std::fopen(options.path.c_str(), "wb");

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-pixel scaling in a real X window (Xvfb, 1280x1024): --scale 2 opens a
-# 640x480 window titled "VIRL by quastel"; at --scale 3 a capture of the
+# 640x480 window titled "VIRL by quastel" showing 2x2 blocks; at --scale 3 a capture of the
 # window consists of exact 3x3 blocks whose colours are all widened Rgb565
 # values (no blur, no blended colours); --fullscreen fills the screen with the
 # frame at the largest whole scale (4: 1280x960) centred between black bars;
@@ -122,6 +122,9 @@ check_colours() {
 start_virl --scale 2
 [ "$(geometry_of "$window")" = 640x480 ] || fail "--scale 2 window is $(geometry_of "$window"), not 640x480"
 echo "ok   --scale 2: window \"VIRL by quastel\", 640x480"
+capture "$work/scale2.png"
+check_blocks "$work/scale2.png" 2 "--scale 2"
+check_colours "$work/scale2.png" "--scale 2"
 stop_virl
 
 colour_count() { convert "$1" -unique-colors -format '%w' info:; }
