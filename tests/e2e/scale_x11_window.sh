@@ -12,8 +12,23 @@ build=$(realpath "$2")
 work=$(mktemp -d)
 xvfb_pid=""
 virl_pid=""
+# Ends the program and waits for it; one that has not ended after 10 s is
+# killed. The X server must outlive it: SDL waits for X events while it
+# closes its window and would spin for ever once the server is gone.
+stop_virl() {
+  [ -n "$virl_pid" ] || return 0
+  kill -CONT "$virl_pid" 2>/dev/null
+  kill "$virl_pid" 2>/dev/null
+  for _ in $(seq 100); do
+    kill -0 "$virl_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$virl_pid" 2>/dev/null
+  wait "$virl_pid" 2>/dev/null
+  virl_pid=""
+}
 cleanup() {
-  [ -n "$virl_pid" ] && kill -CONT "$virl_pid" 2>/dev/null && kill "$virl_pid" 2>/dev/null
+  stop_virl
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -58,13 +73,6 @@ start_virl() {
   [ -n "$window" ] || fail "no window titled \"VIRL by quastel\" with $*"
   sleep 3
   kill -0 "$virl_pid" 2>/dev/null || fail "the program ended during start-up with $*"
-}
-
-stop_virl() {
-  kill -CONT "$virl_pid" 2>/dev/null
-  kill "$virl_pid" 2>/dev/null
-  wait "$virl_pid" 2>/dev/null
-  virl_pid=""
 }
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
