@@ -3,7 +3,8 @@
 # Release build (all tests, the three-minute real-time run of the whole
 # timeline included, in parallel with the rest) and in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (all but that long run).
-# Exits non-zero when a build or a test fails.
+# Ends with one line "N passed, N failed" over both builds; exits non-zero
+# when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
 #   VIRL_SAN_BUILD_DIR   sanitizer build folder (default: build-san)
 set -uo pipefail
@@ -17,25 +18,52 @@ san=${VIRL_SAN_BUILD_DIR:-build-san}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 status=0
+passed=0
+failed=0
+# run_tests BUILD_DIR CTEST_ARGS...: runs ctest and adds its counts.
+run_tests() {
+  local dir=$1
+  shift
+  local log=$dir/ctest-summary.log
+  (cd "$dir" && ctest -j2 --output-on-failure --timeout 600 "$@") 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  # "100% tests passed, 0 tests failed out of 250"
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$line" ]; then
+    status=1
+    return
+  fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
+
 echo "== Release build"
 if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF >/dev/null &&
   cmake --build "$release" -j2; then
   echo "== Release tests"
-  (cd "$release" && ctest -j2 --output-on-failure --timeout 600) || status=1
+  run_tests "$release"
 else
   echo "Release build failed"
   status=1
 fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+# Everything the tests run; the benchmarks were built (and checked to
+# compile) in the Release build already.
 if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON >/dev/null &&
-  cmake --build "$san" -j2; then
-  echo "== Sanitizer tests"
-  (cd "$san" && ctest -j2 --output-on-failure --timeout 600 -LE slow) || status=1
+  san_targets=$(cmake --build "$san" --target help | sed -n 's/^\.\.\. //p' |
+    grep -Ex 'virl|virldata|virl_tests|gen_tests|xclose' | tr '\n' ' ') &&
+  cmake --build "$san" -j2 --target $san_targets; then
+  echo "== Sanitizer tests (all but the real-time run of the whole timeline)"
+  run_tests "$san" -LE slow
 else
   echo "sanitizer build failed"
   status=1
 fi
 
-if [ "$status" -eq 0 ]; then echo "all tests passed in both builds"; else echo "FAILED"; fi
+[ "$failed" -eq 0 ] || status=1
+echo "$passed passed, $failed failed"
 exit "$status"
