@@ -10,7 +10,7 @@ binary=$(realpath "$1")
 build=$(realpath "$2")
 source=$(realpath "$3")
 # Sanitizer build: SDL's own leftovers are not the program's leaks.
-export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source/tests/e2e/lsan_suppressions.txt
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source/tests/e2e/lsan_suppressions.txt:print_suppressions=0
 work=$(mktemp -d)
 virl_pid=""
 trap '[ -n "$virl_pid" ] && kill "$virl_pid" 2>/dev/null; rm -rf "$work"' EXIT
