@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Measures the program as it runs, without changing it: the time from launch
+# to the start of the music, and the frame period over 100 frames of the main
+# loop (taken 3 s after the music starts, once the frame grid has caught up).
+# A small preloaded library timestamps Mix_PlayMusic and every SDL_UpdateRect
+# and prints its figures on standard error when the program ends.
+#   scripts/measure.sh [BUILD_DIR] [SECONDS]    (defaults: build, 10)
+# Headless by default; set SDL_VIDEODRIVER=x11 (with DISPLAY) for a real window.
+set -euo pipefail
+build=$(realpath "${1:-build}")
+seconds=${2:-10}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/timestamps.c" <<'C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+enum { kMaxPresents = 20000 };
+static double launchMs, musicMs = -1, presentMs[kMaxPresents];
+static int presents;
+
+static double nowMs(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+__attribute__((constructor)) static void atLaunch(void) { launchMs = nowMs(); }
+
+int Mix_PlayMusic(void* music, int loops) {
+  static int (*real)(void*, int);
+  if (!real) real = (int (*)(void*, int))dlsym(RTLD_NEXT, "Mix_PlayMusic");
+  musicMs = nowMs();
+  return real(music, loops);
+}
+
+void SDL_UpdateRect(void* surface, int32_t x, int32_t y, uint32_t w, uint32_t h) {
+  static void (*real)(void*, int32_t, int32_t, uint32_t, uint32_t);
+  if (!real) real = (void (*)(void*, int32_t, int32_t, uint32_t, uint32_t))dlsym(RTLD_NEXT, "SDL_UpdateRect");
+  real(surface, x, y, w, h);
+  if (musicMs >= 0 && presents < kMaxPresents) presentMs[presents++] = nowMs();
+}
+
+static int byValue(const void* a, const void* b) {
+  const double x = *(const double*)a, y = *(const double*)b;
+  return x < y ? -1 : x > y;
+}
+
+__attribute__((destructor)) static void report(void) {
+  if (musicMs < 0) {
+    fprintf(stderr, "measure: the music never started\n");
+    return;
+  }
+  fprintf(stderr, "measure: music started %.1f ms after launch\n", musicMs - launchMs);
+  // presentMs[0] is the last loading step; the main loop's frames follow.
+  int first = 1;
+  while (first < presents && presentMs[first] - musicMs < 3000) first++;
+  if (first + 100 >= presents) {
+    fprintf(stderr, "measure: fewer than 100 frames after the first 3 s\n");
+    return;
+  }
+  double period[100];
+  int off = 0;
+  for (int i = 0; i < 100; ++i) {
+    period[i] = presentMs[first + i + 1] - presentMs[first + i];
+    if (period[i] < 30 || period[i] > 36) off++;
+  }
+  qsort(period, 100, sizeof period[0], byValue);
+  fprintf(stderr,
+          "measure: 100 frames took %.1f ms: mean period %.2f ms, median %.2f, min %.2f, max %.2f, "
+          "%d outside 30..36 ms\n",
+          presentMs[first + 100] - presentMs[first], (presentMs[first + 100] - presentMs[first]) / 100,
+          (period[49] + period[50]) / 2, period[0], period[99], off);
+}
+C
+cc -shared -fPIC -O2 -o "$work/timestamps.so" "$work/timestamps.c" -ldl
+cp -r "$build/data" "$work/data"
+cd "$work"
+SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
+  LD_PRELOAD="$work/timestamps.so" "$build/virl" >/dev/null 2>stderr.txt &
+pid=$!
+sleep "$seconds"
+kill -TERM "$pid"  # SDL turns it into a quit request: the orderly shutdown runs
+wait "$pid" || true
+grep '^measure:' stderr.txt
