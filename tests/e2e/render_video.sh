@@ -8,6 +8,9 @@
 set -u
 binary=$(realpath "$1")
 build=$(realpath "$2")
+source=$(realpath "$3")
+# Sanitizer build: SDL's own leftovers are not the program's leaks.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source/tests/e2e/lsan_suppressions.txt:print_suppressions=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$build/data" "$work/data"

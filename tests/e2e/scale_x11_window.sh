@@ -58,10 +58,16 @@ done
 xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 cp -r "$build/data" "$work/data"
 
+# In a sanitizer build the leak check is left to the headless runs: under X11
+# the video driver's libraries keep allocations past exit in code already
+# unloaded, which LeakSanitizer cannot attribute.
+asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 # Starts the program with the given options and waits for its window and the
 # end of loading; sets virl_pid and window.
 start_virl() {
-  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" "$@" >stdout.txt 2>stderr.txt </dev/null) &
+  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$asan_options" \
+    "$binary" "$@" >stdout.txt 2>stderr.txt </dev/null) &
   virl_pid=$!
   window=""
   for _ in $(seq 200); do
