@@ -16,7 +16,7 @@ namespace {
 
 enum class Kind { Colour, Opacity, Font, Flare };
 
-struct PictureSpec {
+struct PictureRule {
   const char* name;
   int width;
   int minHeight;
@@ -24,7 +24,7 @@ struct PictureSpec {
 };
 
 // What the scenes read: widths are row lengths, heights the last row read plus one.
-constexpr PictureSpec kPictures[] = {
+constexpr PictureRule kPictures[] = {
     {"font.png", 128, 45, Kind::Font},
     {"env.png", 256, 256, Kind::Colour},
     {"quastel-logo-png.png", 320, 189, Kind::Colour},
@@ -61,21 +61,21 @@ int green6(const gen::RgbPicture& p, int x, int y) { return p.at(x, y)[1] >> 2; 
 
 TEST(PictureFiles, EveryFileHasTheSizeItsSceneReads) {
   ASSERT_EQ(std::size(kPictures), gen::pictureFileNames().size());
-  for (const PictureSpec& spec : kPictures) {
-    SCOPED_TRACE(spec.name);
-    const gen::RgbPicture p = load(spec.name);
-    EXPECT_EQ(p.width, spec.width);
-    EXPECT_GE(p.height, spec.minHeight);
-    EXPECT_EQ(gen::checkPicture(spec.name, p), "");
+  for (const PictureRule& rule : kPictures) {
+    SCOPED_TRACE(rule.name);
+    const gen::RgbPicture p = load(rule.name);
+    EXPECT_EQ(p.width, rule.width);
+    EXPECT_GE(p.height, rule.minHeight);
+    EXPECT_EQ(gen::checkPicture(rule.name, p), "");
   }
 }
 
 TEST(PictureFiles, OpacityPicturesAreGreyAndMatchTheirPartners) {
-  for (const PictureSpec& spec : kPictures) {
-    if (spec.kind != Kind::Opacity) continue;
-    SCOPED_TRACE(spec.name);
-    const gen::RgbPicture alpha = load(spec.name);
-    std::string partner = spec.name;
+  for (const PictureRule& rule : kPictures) {
+    if (rule.kind != Kind::Opacity) continue;
+    SCOPED_TRACE(rule.name);
+    const gen::RgbPicture alpha = load(rule.name);
+    std::string partner = rule.name;
     partner.replace(partner.find("-alpha.png"), 10, ".png");
     const gen::RgbPicture colour = load(partner);
     EXPECT_EQ(alpha.width, colour.width);

@@ -19,11 +19,11 @@
 
 namespace {
 
-struct MeshSpec {
+struct MeshRule {
   const char* name;
   int vertices, faces, texCoords;
 };
-constexpr MeshSpec kMeshes[] = {{"cube", 8, 12, 12}, {"spid", 186, 384, 209}, {"flow", 60, 116, 70}};
+constexpr MeshRule kMeshes[] = {{"cube", 8, 12, 12}, {"spid", 186, 384, 209}, {"flow", 60, 116, 70}};
 
 std::string dataPath(const std::string& name) { return std::string(VIRL_DATA_DIR) + "/" + name; }
 
@@ -35,21 +35,21 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(MeshFiles, StrictSyntaxCountsNormalsAndTextureCoordinates) {
-  for (const MeshSpec& spec : kMeshes) {
-    SCOPED_TRACE(spec.name);
-    const std::string text = readFile(dataPath(spec.name));
+  for (const MeshRule& rule : kMeshes) {
+    SCOPED_TRACE(rule.name);
+    const std::string text = readFile(dataPath(rule.name));
     ASSERT_FALSE(text.empty());
     gen::MeshData m;
     ASSERT_EQ(gen::readAseStrict(text, m), "");
-    EXPECT_EQ(int(m.vertices.size()), spec.vertices);
-    EXPECT_EQ(int(m.faces.size()), spec.faces);
-    EXPECT_EQ(int(m.texCoords.size()), spec.texCoords);
+    EXPECT_EQ(int(m.vertices.size()), rule.vertices);
+    EXPECT_EQ(int(m.faces.size()), rule.faces);
+    EXPECT_EQ(int(m.texCoords.size()), rule.texCoords);
     for (const gen::Vec3& n : m.normals) EXPECT_NEAR(gen::length(n), 1.0, 1e-4);
     for (const auto& t : m.texCoords) {
       EXPECT_GE(t[0], 0.0); EXPECT_LE(t[0], 1.0);
       EXPECT_GE(t[1], 0.0); EXPECT_LE(t[1], 1.0);
     }
-    EXPECT_EQ(gen::checkMeshText(spec.name, text), "");
+    EXPECT_EQ(gen::checkMeshText(rule.name, text), "");
   }
 }
 
@@ -97,23 +97,23 @@ class ProgramMeshes : public ::testing::Test {
 TEST_F(ProgramMeshes, LoadWithTheCountsTheScenesGive) {
   const std::string envPath = dataPath("env.png");
   const virl::Image env(envPath.c_str());
-  for (const MeshSpec& spec : kMeshes) {
-    SCOPED_TRACE(spec.name);
-    const std::string path = dataPath(spec.name);
-    const virl::Mesh mesh(path.c_str(), &env, &env, spec.vertices, spec.faces, spec.texCoords);
+  for (const MeshRule& rule : kMeshes) {
+    SCOPED_TRACE(rule.name);
+    const std::string path = dataPath(rule.name);
+    const virl::Mesh mesh(path.c_str(), &env, &env, rule.vertices, rule.faces, rule.texCoords);
     ASSERT_TRUE(mesh.loaded);
     for (const virl::Vertex& v : mesh.vertices) {
       const double n = std::sqrt(double(v.nx) * v.nx + double(v.ny) * v.ny + double(v.nz) * v.nz);
       EXPECT_NEAR(n, 65536.0, 16.0);
     }
     for (const virl::Face& f : mesh.faces) {
-      EXPECT_LT(f.a, spec.vertices); EXPECT_LT(f.b, spec.vertices); EXPECT_LT(f.c, spec.vertices);
-      if (std::string(spec.name) == "spid") {
+      EXPECT_LT(f.a, rule.vertices); EXPECT_LT(f.b, rule.vertices); EXPECT_LT(f.c, rule.vertices);
+      if (std::string(rule.name) == "spid") {
         EXPECT_EQ(f.material, 1);
       }
     }
     for (const virl::TexFace& t : mesh.texFaces) {
-      EXPECT_LT(t.ta, spec.texCoords); EXPECT_LT(t.tb, spec.texCoords); EXPECT_LT(t.tc, spec.texCoords);
+      EXPECT_LT(t.ta, rule.texCoords); EXPECT_LT(t.tb, rule.texCoords); EXPECT_LT(t.tc, rule.texCoords);
     }
     for (const virl::TexCoord& t : mesh.texCoords) {
       EXPECT_GE(t.u, 0); EXPECT_LE(t.u, 255 << 16);
