@@ -11,8 +11,15 @@ xclose=$build/tests/xclose
 work=$(mktemp -d)
 xvfb_pid=""
 virl_pid=""
+# The program ends before the X server: one that loses its display while
+# closing its window can spin for ever, so it is killed outright if it does
+# not end within a few seconds.
 cleanup() {
-  [ -n "$virl_pid" ] && kill "$virl_pid" 2>/dev/null
+  if [ -n "$virl_pid" ] && kill -0 "$virl_pid" 2>/dev/null; then
+    kill "$virl_pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$virl_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$virl_pid" 2>/dev/null
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
