@@ -52,8 +52,10 @@ fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 # Everything the tests run; the benchmarks were built (and checked to
-# compile) in the Release build already.
-if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON >/dev/null &&
+# compile) in the Release build already. -O1 with line tables only: half the
+# compile time of -O2 -g, and sanitizer reports still name file and line.
+if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null &&
   san_targets=$(cmake --build "$san" --target help | sed -n 's/^\.\.\. //p' |
     grep -Ex 'virl|virldata|virl_tests|gen_tests|xclose' | tr '\n' ' ') &&
   cmake --build "$san" -j2 --target $san_targets; then
