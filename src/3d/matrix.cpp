@@ -52,16 +52,18 @@ void Matrix3::transformVector(const Vector3& v, Vector3& out, const Matrix3& m) 
   out.z = wrapAdd(wrapAdd(fixedMul(x, m.m[2]), fixedMul(y, m.m[5])), fixedMul(z, m.m[8]));
 }
 
-void Camera::update() {
+void Matrix3::rotationFromStoredAngles(Matrix3& m, int32_t& angleX, int32_t& angleY, int32_t& angleZ) {
   // Angles are used through their low 16 bits; the reduced value is kept.
   angleX &= kTableMask;
   angleY &= kTableMask;
   angleZ &= kTableMask;
   Matrix3 rotation;
-  Matrix3::fromAngles(rotation, sinTable[angleX], sinTable[angleY], sinTable[angleZ], cosTable[angleX],
-                      cosTable[angleY], cosTable[angleZ]);
-  Matrix3::identity(matrix);
-  Matrix3::multiply(matrix, rotation);
+  fromAngles(rotation, sinTable[angleX], sinTable[angleY], sinTable[angleZ], cosTable[angleX],
+             cosTable[angleY], cosTable[angleZ]);
+  identity(m);
+  multiply(m, rotation);
 }
+
+void Camera::update() { Matrix3::rotationFromStoredAngles(matrix, angleX, angleY, angleZ); }
 
 }  // namespace virl

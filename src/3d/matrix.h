@@ -19,6 +19,9 @@ struct Matrix3 {
   // Rotation about X, then Y, then Z from table sines and cosines.
   static void fromAngles(Matrix3& m, Fixed sinX, Fixed sinY, Fixed sinZ, Fixed cosX, Fixed cosY,
                          Fixed cosZ);
+  // Reduces three stored Angles to their low 16 bits (kept in the fields) and
+  // sets m to the identity multiplied by their rotation.
+  static void rotationFromStoredAngles(Matrix3& m, int32_t& angleX, int32_t& angleY, int32_t& angleZ);
   // a := a x b.
   static void multiply(Matrix3& a, const Matrix3& b);
   // out := (vertex.x, vertex.y, vertex.z) x m.

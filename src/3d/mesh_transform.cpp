@@ -13,14 +13,7 @@ constexpr int32_t kCentreY = 120;
 }  // namespace
 
 void Mesh::transform() {
-  angleX &= kTableMask;
-  angleY &= kTableMask;
-  angleZ &= kTableMask;
-  Matrix3 rotation;
-  Matrix3::fromAngles(rotation, sinTable[angleX], sinTable[angleY], sinTable[angleZ], cosTable[angleX],
-                      cosTable[angleY], cosTable[angleZ]);
-  Matrix3::identity(matrix);
-  Matrix3::multiply(matrix, rotation);
+  Matrix3::rotationFromStoredAngles(matrix, angleX, angleY, angleZ);
 
   const Camera& camera = *screen->camera;
   // Mesh rotation first, camera rotation second.
