@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "driver/render_pipeline.h"
-#include "driver/render_session.h"
-#include "driver/y4m_writer.h"
+#include "render/render_pipeline.h"
+#include "render/render_session.h"
+#include "render/y4m_writer.h"
 #include "sync/song_clock.h"
 
 namespace virl {

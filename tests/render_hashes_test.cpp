@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/render_hashes.h"
-#include "driver/render_session.h"
+#include "render/render_hashes.h"
+#include "render/render_session.h"
 
 namespace virl {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/png_writer.h"
+#include "render/png_writer.h"
 
 namespace virl {
 namespace {

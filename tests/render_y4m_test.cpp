@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/y4m_writer.h"
+#include "render/y4m_writer.h"
 
 namespace virl {
 namespace {

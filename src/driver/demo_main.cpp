@@ -13,7 +13,7 @@
 #include "driver/loading_console.h"
 #include "driver/options.h"
 #include "driver/random.h"
-#include "driver/render_session.h"
+#include "render/render_session.h"
 #include "driver/tables.h"
 #include "driver/ticks.h"
 #include "gfx/screen.h"

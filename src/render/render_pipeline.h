@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/y4m_writer.h"
+#include "render/y4m_writer.h"
 
 namespace virl {
 

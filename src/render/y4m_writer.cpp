@@ -5,11 +5,11 @@
 //   Cr = ((112 R - 94 G - 18 B) / 256, rounded) + 128
 // Chroma is the mean over the four output pixels of each 2x2 block, formed
 // from the unnormalised sums so it is rounded once.
-#include "driver/y4m_writer.h"
+#include "render/y4m_writer.h"
 
 #include <cstring>
 
-#include "driver/render_color.h"
+#include "render/render_color.h"
 
 namespace virl {
 namespace {

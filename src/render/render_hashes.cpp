@@ -1,5 +1,5 @@
 // Frame hashing and the hash list's text format.
-#include "driver/render_hashes.h"
+#include "render/render_hashes.h"
 
 #include <cinttypes>
 #include <cstdlib>

@@ -1,18 +1,18 @@
 // The offline timeline and the three offline invocations: a video of the
 // whole timeline, one frame as a picture, and hashes of listed frames.
-#include "driver/render_session.h"
+#include "render/render_session.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "driver/loading_console.h"
-#include "driver/png_writer.h"
+#include "render/png_writer.h"
 #include "driver/random.h"
-#include "driver/render_hashes.h"
-#include "driver/render_pipeline.h"
-#include "driver/render_progress.h"
-#include "driver/render_video.h"
+#include "render/render_hashes.h"
+#include "render/render_pipeline.h"
+#include "render/render_progress.h"
+#include "render/render_video.h"
 #include "driver/ticks.h"
 #include "sync/song_clock.h"
 

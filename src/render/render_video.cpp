@@ -1,7 +1,7 @@
 // Video outputs. ffmpeg is started with an argument vector (no shell), so any
 // file name reaches it unchanged; "file:" keeps a name that starts with '-'
 // from being read as an option.
-#include "driver/render_video.h"
+#include "render/render_video.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,6 +1,6 @@
 // PNG writing with libpng; one enlarged RGB row is built at a time and handed
 // to libpng scale times.
-#include "driver/png_writer.h"
+#include "render/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/render_color.h"
+#include "render/render_color.h"
 
 namespace virl {
 namespace {

@@ -1,5 +1,5 @@
 // The writing thread and the hand-over of frames between the two threads.
-#include "driver/render_pipeline.h"
+#include "render/render_pipeline.h"
 
 #include <cstring>
 

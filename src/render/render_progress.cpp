@@ -1,5 +1,5 @@
 // Progress bar drawing.
-#include "driver/render_progress.h"
+#include "render/render_progress.h"
 
 namespace virl {
 namespace {
