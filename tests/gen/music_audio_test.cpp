@@ -1,9 +1,13 @@
 // The written soundtrack, decoded with vorbisfile: format, length, level, and
-// that it plays what the pattern data says (big hits and glitches on their rows).
+// that it plays what the pattern data says (big hits and glitches on their
+// rows, standing out of the music where the pictures react to them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "music/song.h"
 #include "music_test_util.h"
@@ -125,6 +129,80 @@ TEST(MusicAudio, EveryGlitchSoundsFromItsNoteToItsNoteOff) {
         EXPECT_GE(crackle.mean(rowSample(r), rowSample(std::min(r + 2, off))), 2.0 * before)
             << "glitch at song row " << row << " fades at row " << r;
       }
+    }
+  }
+  EXPECT_GE(glitches, 3);
+}
+
+// Rise and level of the music at a row, on the mono mix: the rise is the
+// energy of the 60 ms after the row over that of the 60 ms before it, the
+// level the energy of the 60 ms after it (both in dB; the level's reference
+// does not matter, only differences between levels are compared).
+struct RowSound {
+  double rise, level;
+};
+RowSound soundAt(const EnergyIndex& energy, int64_t at) {
+  constexpr int64_t kWindow = 1323;  // 60 ms
+  const double after = energy.mean(at, at + kWindow);
+  return {10.0 * std::log10(after / (energy.mean(at - kWindow, at) + 1e-12)), 10.0 * std::log10(after + 1e-12)};
+}
+
+// Where the pictures react to note 1, each hit must be heard as one: it rises
+// at least 8 dB out of what came before it, and the hits average at least
+// 4 dB louder than the other beats of the same patterns.
+struct HitSection {
+  const char* name;
+  int first, last;
+};
+void PrintTo(const HitSection& section, std::ostream* out) { *out << section.name; }
+class MusicHitsStandOut : public ::testing::TestWithParam<HitSection> {};
+
+TEST_P(MusicHitsStandOut, EveryHitRisesAndTheHitsAreLouderThanTheOtherBeats) {
+  const auto& audio = soundtrack();
+  const auto& data = patternData();
+  ASSERT_FALSE(audio.left.empty());
+  ASSERT_EQ(data.bytes.size(), 42260u);
+  const EnergyIndex energy(audio.left, audio.right, false);
+  std::vector<double> hitLevels, otherLevels;
+  for (int row = GetParam().first * 128; row < (GetParam().last + 1) * 128; row += 8) {
+    bool hit = false;
+    for (int c = 0; c < 10; ++c) hit = hit || data.at(c, row) == 2;
+    const RowSound sound = soundAt(energy, rowSample(row));
+    if (hit) {
+      EXPECT_GE(sound.rise, 8.0) << GetParam().name << ": hit at pattern " << row / 128 << " row " << row % 128;
+      hitLevels.push_back(sound.level);
+    } else {
+      otherLevels.push_back(sound.level);
+    }
+  }
+  ASSERT_GE(hitLevels.size(), 4u);
+  ASSERT_GE(otherLevels.size(), 4u * hitLevels.size());
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
+  };
+  EXPECT_GE(mean(hitLevels) - mean(otherLevels), 4.0) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleSpiderFlower, MusicHitsStandOut,
+                         ::testing::Values(HitSection{"title", 4, 7}, HitSection{"spider", 20, 23},
+                                           HitSection{"flower", 24, 27}),
+                         [](const ::testing::TestParamInfo<HitSection>& info) { return std::string(info.param.name); });
+
+// The glitches the logo jitters to rise at least 4 dB out of the intro's music.
+TEST(MusicAudio, EveryGlitchRisesOutOfTheIntro) {
+  const auto& audio = soundtrack();
+  const auto& data = patternData();
+  ASSERT_FALSE(audio.left.empty());
+  ASSERT_EQ(data.bytes.size(), 42260u);
+  const EnergyIndex energy(audio.left, audio.right, false);
+  int glitches = 0;
+  for (int c = 0; c < 10; ++c) {
+    for (int row = 0; row < 4 * 128; ++row) {
+      if (data.at(c, row) != 12) continue;
+      ++glitches;
+      EXPECT_GE(soundAt(energy, rowSample(row)).rise, 4.0) << "glitch at song row " << row;
     }
   }
   EXPECT_GE(glitches, 3);

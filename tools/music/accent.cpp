@@ -1,5 +1,7 @@
 // The accent channel's instrument. Note 1 is the big hit that opens a phrase:
-// a deep kick with a long crash cymbal. Any other note (the score uses 11) is
+// a kick whose sweep falls into a sliding sub, with a gated noise burst
+// driven into the same saturation (a dense body, loud for its peak level),
+// and a crash that blooms behind it. Any other note (the score uses 11) is
 // the glitch: a stream of half-row slices, each chosen by the note's own
 // noise generator (crushed square, sample-and-hold noise, a stutter of the
 // previous slice, a ring-modulated tone or a short gap), sounding until the
@@ -17,23 +19,39 @@ void renderHit(const NoteEvent& e, const VoiceOut& out) {
   const int64_t choke = secondsToSamples(0.03f);
   const int64_t length = voiceLength(e, out, std::min(natural, e.gate + choke));
   const int64_t fade = secondsToSamples(0.3f);
+  const int64_t burstHold = secondsToSamples(0.055f);
+  const int64_t burstGate = secondsToSamples(0.012f);
+  // The crash swells in over the body's first 60 ms: its noise peaks would
+  // otherwise make the limiter turn the body down.
+  const int64_t bloom = secondsToSamples(0.06f);
   const float level = 0.5f + 0.5f * e.velocity;
-  Noise noiseLeft(e.seed), noiseRight(e.seed + 7919u);
-  Svf cutLeft, cutRight, ring;
+  Noise noiseLeft(e.seed), noiseRight(e.seed + 7919u), noiseBurst(e.seed + 104729u);
+  Svf cutLeft, cutRight, ring, burstTone;
   cutLeft.set(3200.0f, 1.2f);
   cutRight.set(3200.0f, 1.2f);
   ring.set(6200.0f, 0.7f);
+  burstTone.set(1400.0f, 1.0f);
+  OnePole round;
+  round.setCutoff(2500.0f);
   MetalCluster metal(2.3f);
-  Decay pitch(0.045f), body(0.32f), crashBurst(0.09f), crashTail(1.0f);
+  Decay pitch(0.045f), drop(0.25f), body(0.12f), crashBurst(0.09f), crashTail(1.0f);
   float phase = 0.0f;
   for (int64_t i = 0; i < length; ++i) {
-    phase += (44.0f + 190.0f * pitch.next()) * kSampleSeconds;
+    // The kick's click sweep falls into a sub that slides down from 70 Hz to 42 Hz.
+    phase += (42.0f + 28.0f * drop.next() + 190.0f * pitch.next()) * kSampleSeconds;
     if (phase >= 1.0f) phase -= 1.0f;
-    const float kick = saturate(2.0f * sineCycle(phase) * body.next()) * attackRamp(i, 6);
+    // A gated burst of band-passed noise in the centre: full for 55 ms, then cut in 12 ms.
+    burstTone.run(noiseBurst.white());
+    const float burst = 0.5f * burstTone.band * releaseRamp(i, burstHold, burstGate);
+    // Kick and burst are driven into one saturation: a dense body whose peaks
+    // stay put. The low-pass rounds its corners, which the codec would
+    // otherwise turn into overshoot.
+    const float driven = saturate(2.6f * sineCycle(phase) * body.next() + burst);
+    const float kick = round.lowPass(1.8f * driven * attackRamp(i, 6));
     ring.run(metal.next());
     cutLeft.run(noiseLeft.white());
     cutRight.run(noiseRight.white());
-    const float crashEnv = (0.6f * crashBurst.next() + 0.4f * crashTail.next()) * attackRamp(i, 22);
+    const float crashEnv = (0.6f * crashBurst.next() + 0.25f * crashTail.next()) * attackRamp(i, bloom);
     const float shimmer = 0.08f * ring.band;
     const float envelope = level * releaseRamp(i, e.gate, choke) *
                            (i + fade > natural ? static_cast<float>(natural - i) / static_cast<float>(fade) : 1.0f);

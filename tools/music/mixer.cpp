@@ -1,7 +1,9 @@
 // The mix; see mixer.h. Channel levels were set by measuring the loudness of
 // each pattern and of octave bands per section, so the drums lead, the
 // melody sits above the pads, the sections rise and fall, and the limiter
-// only trims the peaks of the loudest moments (the big hits).
+// only trims the peaks of the loudest moments (the big hits). Around every
+// big hit the rest of the mix takes a breath (breath depths, kWetBreath), so
+// the hit stands out of even the densest sections.
 #include "music/mixer.h"
 
 #include <algorithm>
@@ -23,20 +25,26 @@ struct ChannelMix {
   float reverb;  // send to the reverb
   float echo;    // send to the echo
   float duck;    // how deep the kick pushes the channel down, 0..1
+  float breath;  // how deep the channel falls silent around a big hit, 0..1
 };
 
 constexpr std::array<ChannelMix, kChannels> kMix = {{
-    {0.36f, 0.00f, 0.04f, 0.00f, 0.00f},  // kick
-    {0.32f, 0.05f, 0.25f, 0.00f, 0.00f},  // snare
-    {0.23f, 0.25f, 0.08f, 0.00f, 0.00f},  // hats
-    {0.25f, 0.00f, 0.00f, 0.00f, 0.55f},  // bass
-    {0.36f, 0.00f, 0.45f, 0.00f, 0.45f},  // pad
-    {0.34f, 0.00f, 0.50f, 0.00f, 0.35f},  // strings
-    {0.34f, 0.00f, 0.30f, 0.28f, 0.15f},  // lead
-    {0.20f, -0.30f, 0.25f, 0.35f, 0.30f}, // arpeggio
-    {0.27f, 0.00f, 0.50f, 0.00f, 0.00f},  // effects
-    {0.30f, 0.00f, 0.25f, 0.05f, 0.00f},  // accent and glitch
+    {0.36f, 0.00f, 0.04f, 0.00f, 0.00f, 0.80f},  // kick
+    {0.32f, 0.05f, 0.25f, 0.00f, 0.00f, 0.80f},  // snare
+    {0.23f, 0.25f, 0.08f, 0.00f, 0.00f, 0.85f},  // hats
+    {0.25f, 0.00f, 0.00f, 0.00f, 0.55f, 0.85f},  // bass
+    {0.36f, 0.00f, 0.45f, 0.00f, 0.45f, 0.80f},  // pad
+    {0.34f, 0.00f, 0.50f, 0.00f, 0.35f, 0.80f},  // strings
+    {0.34f, 0.00f, 0.30f, 0.28f, 0.15f, 0.75f},  // lead
+    {0.20f, -0.30f, 0.25f, 0.35f, 0.30f, 0.80f}, // arpeggio
+    {0.27f, 0.00f, 0.50f, 0.00f, 0.00f, 0.60f},  // effects
+    {0.30f, 0.00f, 0.25f, 0.05f, 0.00f, 0.00f},  // accent and glitch
 }};
+
+// The reverb and echo returns fall silent around a big hit as deep as this,
+// so the room does not fill the breath the dry channels leave.
+constexpr float kWetBreath = 0.8f;
+constexpr int kBreathRows = 4;  // the breath starts half a beat before the hit
 
 // Outro fade: full level until row 4224 (the start of pattern 33), then
 // (1 - x)^2 down to silence at row 4464, 16 rows (0.67 s) before the song's end.
@@ -62,6 +70,31 @@ std::vector<float> duckingShape(const Song& song) {
         const float v = i < rise ? static_cast<float>(i) / rise : (level *= fall);
         shape[e.start + i] = std::max(shape[e.start + i], v);
       }
+    }
+  }
+  return shape;
+}
+
+// The breath around a big hit: 0 most of the time; over the half beat
+// before every big hit it rises along a smoothstep to 1 in the first two
+// rows, holds 1 through the last two, and falls back to 0 along a smoothstep
+// over the two rows after the hit. The music steps aside for a sixteenth
+// before the hit and lets it strike alone, then comes back under its tail.
+std::vector<float> breathShape(const Song& song) {
+  std::vector<float> shape(kTrackSamples, 0.0f);
+  auto smooth = [](int64_t i, int64_t from, int64_t to) {
+    const float x = static_cast<float>(i - from) / static_cast<float>(to - from);
+    return x * x * (3.0f - 2.0f * x);
+  };
+  for (int row = kBreathRows; row < kSongRows; ++row) {
+    if (song.cell(row / kRowsPerPattern, kAccent, row % kRowsPerPattern) != kNoteAccent + 1) continue;
+    const int64_t begin = rowStartSample(row - kBreathRows);
+    const int64_t held = rowStartSample(row - kBreathRows / 2);
+    const int64_t hit = rowStartSample(row);
+    const int64_t back = std::min(rowStartSample(row + kBreathRows / 2), kTrackSamples);
+    for (int64_t i = begin; i < back; ++i) {
+      const float v = i < held ? smooth(i, begin, held) : (i < hit ? 1.0f : 1.0f - smooth(i, hit, back));
+      shape[i] = std::max(shape[i], v);
     }
   }
   return shape;
@@ -126,13 +159,14 @@ struct Buses {
 };
 
 // Renders the listed channels one after another and adds them into `buses`.
-void renderGroup(const Song& song, const std::vector<int>& channels, const std::vector<float>& duck, Buses& buses) {
+void renderGroup(const Song& song, const std::vector<int>& channels, const std::vector<float>& duck,
+                 const std::vector<float>& breath, Buses& buses) {
   Stereo channelOut;
   for (int channel : channels) {
     renderChannel(song, channel, channelOut);
     const ChannelMix& m = kMix[channel];
     for (int64_t i = 0; i < kTrackSamples; ++i) {
-      const float g = 1.0f - m.duck * duck[i];
+      const float g = (1.0f - m.duck * duck[i]) * (1.0f - m.breath * breath[i]);
       const float l = channelOut.left[i] * g;
       const float r = channelOut.right[i] * g;
       buses.mix.left[i] += l;
@@ -147,14 +181,16 @@ void renderGroup(const Song& song, const std::vector<int>& channels, const std::
 
 Stereo renderSong(const Song& song) {
   const std::vector<float> duck = duckingShape(song);
+  const std::vector<float> breath = breathShape(song);
   // Two fixed groups of about equal cost, one per core. Each group sums its
   // channels in a fixed order and the groups are added in a fixed order, so
   // the result does not depend on which thread finishes first.
   const std::vector<int> firstGroup = {kKick, kLead, kPad, kFx, kArp};
   const std::vector<int> secondGroup = {kAccent, kHats, kBass, kStrings, kSnare};
   Buses first, second;
-  std::thread worker(renderGroup, std::cref(song), std::cref(firstGroup), std::cref(duck), std::ref(first));
-  renderGroup(song, secondGroup, duck, second);
+  std::thread worker(renderGroup, std::cref(song), std::cref(firstGroup), std::cref(duck), std::cref(breath),
+                     std::ref(first));
+  renderGroup(song, secondGroup, duck, breath, second);
   worker.join();
   Stereo& mix = first.mix;
   std::vector<float>& reverbSend = first.reverbSend;
@@ -165,8 +201,18 @@ Stereo renderSong(const Song& song) {
     reverbSend[i] += second.reverbSend[i];
     echoSend[i] += second.echoSend[i];
   }
-  addEcho(echoSend, mix.left, mix.right, reverbSend);
-  addReverb(reverbSend, mix.left, mix.right);
+  // The returns go into buffers of their own (the second group's, already
+  // summed in) so the breath can quiet them too.
+  Stereo& wet = second.mix;
+  std::fill(wet.left.begin(), wet.left.end(), 0.0f);
+  std::fill(wet.right.begin(), wet.right.end(), 0.0f);
+  addEcho(echoSend, wet.left, wet.right, reverbSend);
+  addReverb(reverbSend, wet.left, wet.right);
+  for (int64_t i = 0; i < kTrackSamples; ++i) {
+    const float g = 1.0f - kWetBreath * breath[i];
+    mix.left[i] += wet.left[i] * g;
+    mix.right[i] += wet.right[i] * g;
+  }
 
   // Master: remove any offset, apply the outro fade, limit.
   OnePole offsetLeft, offsetRight;

@@ -1,6 +1,7 @@
 // Renders the song to stereo audio at 22050 Hz: the notes of each channel
 // through its instrument at its mix level, the kick's side-chain ducking,
-// the reverb and echo sends, the outro fade and the master limiter.
+// the breath that clears the mix around every big hit, the reverb and echo
+// sends, the outro fade and the master limiter.
 // Output is float, full scale 1.0, kTrackSamples long.
 #pragma once
 #include <vector>
