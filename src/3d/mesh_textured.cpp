@@ -4,8 +4,9 @@
 // edges step once per row, spans once per column, all sums wrapping in 32 bits.
 // Gradients come from 2^32 reciprocals of heights and lengths. A pixel is
 // written only when strictly nearer than the depth cell. The texel index is
-// ((v >> 16) << 8 | u >> 16) & 65535 into a 256x256 picture, so a face is drawn
-// only when its picture holds at least 65536 pixels.
+// ((v >> 16) << 8 | u >> 16) & 65535 into a 256x256 picture, so a face (and a
+// span drawn on its own) is drawn only when its picture holds at least 65536
+// pixels. Writes stay on the screen even when the clip columns reach past it.
 #include <algorithm>
 #include <utility>
 
