@@ -81,7 +81,7 @@ std::unique_ptr<Mesh> sphereStandIn(const Image* picture) {
   mesh->projY.assign(mesh->vertices.size(), 0);
   mesh->projZ.assign(mesh->vertices.size(), 0);
   mesh->texture = mesh->envMap = picture;
-  mesh->texels = picture->pixels;
+  mesh->setTexels(picture);
   mesh->focalLength = 250 << 16;
   mesh->loaded = true;
   return mesh;

@@ -77,4 +77,10 @@ inline int countPixels(const Screen* screen, Rgb565 value) {
 
 inline int countNonBlack(const Screen* screen) { return kScreenPixels - countPixels(screen, 0); }
 
+inline int countDepthWritten(const Screen* screen) {
+  int n = 0;
+  for (int i = 0; i < kScreenPixels; ++i) n += screen->depth[i] != kFarDepth;
+  return n;
+}
+
 }  // namespace virl::testing

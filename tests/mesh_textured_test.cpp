@@ -1,7 +1,8 @@
 // Mesh::drawTextured and Mesh::drawSpan: the skip rules, winding, the strict
 // depth test, span stepping, the OR-formed texel index, environment mapping,
-// pictures too small to index, and agreement with a row-by-row, column-by-
-// column scan of random faces.
+// pictures too small to index, edge steps through the reciprocal of the
+// height, and agreement of random faces with the drawing steps written out
+// one statement at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ class MeshTexturedTest : public ::testing::Test {
     picture = testing::indexPicture(256, 256);
     mesh.texture = picture.get();
     mesh.envMap = picture.get();
-    mesh.texels = picture->pixels;
+    mesh.setTexels(picture.get());
     mesh.loaded = true;
   }
   // One textured face 0, 1, 2 whose texture coordinates are all (u, v).
@@ -181,181 +182,324 @@ TEST_F(MeshTexturedTest, PicturesTooSmallToIndexAreNotRead) {
   EXPECT_EQ(testing::countNonBlack(screen), 0);
 }
 
-// ---- Reference: the scan exactly as a plain row loop and column loop. ----
+TEST_F(MeshTexturedTest, SpansOfAPictureTooSmallToIndexDrawNothing) {
+  // Every texel the span reads lies inside even the smallest picture: only the
+  // count of texels behind the pointer stops it.
+  const struct {
+    int32_t w, h;
+    int drawn;
+  } cases[] = {{256, 256, 10}, {255, 256, 0}, {16, 16, 0}, {1, 1, 0}};
+  for (const auto& c : cases) {
+    testing::cleanScreen();
+    Image small(c.w, c.h);
+    mesh.setTexels(&small);
+    mesh.drawSpan(0, 10, 5, 0, 0, 0, 0, 0, 0);  // texel 0 on columns 0..9
+    EXPECT_EQ(testing::countDepthWritten(screen), c.drawn) << c.w << "x" << c.h;
+  }
+  testing::cleanScreen();
+  mesh.setTexels(nullptr);
+  mesh.drawSpan(0, 10, 5, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(testing::countDepthWritten(screen), 0);
+}
 
-int32_t w32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-int32_t fm(int32_t a, int32_t b) { return w32((int64_t{a} * b) >> 16); }
+TEST_F(MeshTexturedTest, SlopedEdgesStepThroughTheReciprocalOfTheirHeight) {
+  // Edges three rows high and three columns wide: through r = 65536 / 3 = 21845
+  // an edge moves 65535 per row, not 65536, so a rightward edge reaches each
+  // next column one row later. Only the edge A->B divides directly. Rows 0..5,
+  // columns 0..3, '#' drawn.
+  const struct {
+    const char* what;
+    ProjectedCorner a, b, c;
+    const char* rows[6];
+  } cases[] = {
+      {"A->C (0, 0) to (3, 3) through r",
+       {0, 0, 65536}, {0, 3, 65536}, {3, 3, 65536},
+       {"....", "....", "#...", "....", "....", "...."}},
+      {"B->C (0, 1) to (3, 4) through r",
+       {0, 0, 65536}, {0, 1, 65536}, {3, 4, 65536},
+       {"....", "....", "#...", ".#..", "....", "...."}},
+      {"A->B (0, 0) to (3, 3) divided directly",
+       {0, 0, 65536}, {0, 6, 65536}, {3, 3, 65536},
+       {"....", "#...", "##..", "###.", "##..", "#..."}},
+  };
+  for (const auto& c : cases) {
+    testing::cleanScreen();
+    setTriangle(c.a, c.b, c.c);
+    mesh.drawTextured();
+    int drawn = 0;
+    for (int row = 0; row < 6; ++row)
+      for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(pixelAt(x, row) != 0, c.rows[row][x] == '#') << c.what << ": column " << x << ", row " << row;
+        drawn += c.rows[row][x] == '#';
+      }
+    EXPECT_EQ(testing::countNonBlack(screen), drawn) << c.what << ": pixel count";
+  }
+}
 
-struct Reference {
+// ---- Reference: the drawing steps as written, one statement per line. ----
+// Corner values are 32-bit; differences and sums wrap in 32 bits; every
+// product is fixedMul; every division is a signed 64-bit division truncated
+// toward zero whose low 32 bits are used.
+
+int32_t low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t add32(int32_t a, int32_t b) { return low32(int64_t{a} + b); }
+int32_t sub32(int32_t a, int32_t b) { return low32(int64_t{a} - b); }
+int32_t mul(int32_t a, int32_t b) { return low32((int64_t{a} * b) >> 16); }
+int32_t div64(int64_t a, int64_t b) { return low32(a / b); }
+constexpr int64_t kTwoTo32 = int64_t{1} << 32;
+
+class WrittenSteps {
+ public:
+  explicit WrittenSteps(const Mesh& m) : mesh(m) {}
+
   std::vector<Rgb565> pixels = std::vector<Rgb565>(kScreenPixels, 0);
   std::vector<Fixed> depth = std::vector<Fixed>(kScreenPixels, kFarDepth);
-  const Mesh* mesh = nullptr;
   const Rgb565* texels = nullptr;
 
-  void span(int32_t sx, int32_t ex, int32_t row, int32_t su, int32_t sv, int32_t eu, int32_t ev, int32_t sz,
-            int32_t ez) {
-    if ((sx < 0 && ex < 0) || (sx > 319 && ex > 319) || row < 0 || row > 239) return;
-    if (sx > ex) {
-      std::swap(sx, ex);
-      std::swap(su, eu);
-      std::swap(sv, ev);
-      std::swap(sz, ez);
+  void drawSpan(int32_t startX, int32_t endX, int32_t row, int32_t startU, int32_t startV, int32_t endU,
+                int32_t endV, int32_t startZ, int32_t endZ) {
+    // 1.
+    if (startX < 0 && endX < 0) return;
+    if (startX > 319 && endX > 319) return;
+    if (row < 0 || row > 239) return;
+    // 2.
+    if (startX > endX) {
+      std::swap(startX, endX);
+      std::swap(startU, endU);
+      std::swap(startV, endV);
+      std::swap(startZ, endZ);
     }
-    const int64_t n = int64_t{ex} - sx;
+    // 3.
+    const int64_t n = int64_t{endX} - startX;
     int32_t du = 0, dv = 0, dz = 0;
     if (n > 0) {
-      const int32_t r = w32((int64_t{1} << 32) / (n * 65536));
-      du = fm(w32(int64_t{eu} - su), r);
-      dv = fm(w32(int64_t{ev} - sv), r);
-      dz = fm(w32(int64_t{ez} - sz), r);
+      const int32_t r = div64(kTwoTo32, n * 65536);
+      du = mul(sub32(endU, startU), r);
+      dv = mul(sub32(endV, startV), r);
+      dz = mul(sub32(endZ, startZ), r);
     }
-    if (sx >= ex) return;
-    int32_t u = su, v = sv, z = sz;
-    for (int32_t x = sx; x < ex; ++x) {
-      if (mesh->clipLeft <= x && x < mesh->clipRight) {
-        const size_t cell = static_cast<size_t>(row * 320 + x);
-        if (z < depth[cell]) {
-          depth[cell] = z;
-          pixels[cell] = texels[(static_cast<uint32_t>((v >> 16) << 8) | static_cast<uint32_t>(u >> 16)) & 65535];
-        }
+    // 4.
+    if (startX >= endX) return;
+    // 5. The one addition to the text: columns off the screen are not
+    // written even when the clip range reaches past it (the text would write
+    // into the neighbouring rows or outside the buffer).
+    int32_t u = startU, v = startV, z = startZ;
+    for (int32_t x = startX; x < endX; ++x) {
+      const int64_t cell = int64_t{row} * 320 + x;
+      if (mesh.clipLeft <= x && x < mesh.clipRight && x >= 0 && x <= 319 &&
+          z < depth[static_cast<size_t>(cell)]) {
+        depth[static_cast<size_t>(cell)] = z;
+        const int32_t index = (((v >> 16) << 8) | (u >> 16)) & 65535;
+        pixels[static_cast<size_t>(cell)] = texels[index];
       }
-      u = w32(int64_t{u} + du);
-      v = w32(int64_t{v} + dv);
-      z = w32(int64_t{z} + dz);
+      u = add32(u, du);
+      v = add32(v, dv);
+      z = add32(z, dz);
     }
   }
 
+  void drawTextured() {
+    if (!mesh.loaded) return;
+    for (int32_t i = 0; i < mesh.faceCount; ++i) drawFace(i);
+  }
+
+ private:
   struct Corner {
     int32_t x, y, z, u, v;
   };
-  struct Edge {
-    int32_t x, z, u, v, dx, dz, du, dv;
-    void step() {
-      x = w32(int64_t{x} + dx);
-      z = w32(int64_t{z} + dz);
-      u = w32(int64_t{u} + du);
-      v = w32(int64_t{v} + dv);
-    }
+  struct EdgeValues {
+    int32_t x = 0, z = 0, u = 0, v = 0;
+    void startAt(const Corner& c) { x = c.x, z = c.z, u = c.u, v = c.v; }
   };
-
-  static Edge edge(const Corner& p, const Corner& q, bool directZ) {
-    Edge e{p.x, p.z, p.u, p.v, 0, 0, 0, 0};
-    const int32_t h = w32(int64_t{q.y} - p.y);
-    if (h > 0) {
-      const int32_t r = w32((int64_t{1} << 32) / h);
-      e.dz = directZ ? w32(int64_t{w32(int64_t{q.z} - p.z)} * 65536 / h) : fm(w32(int64_t{q.z} - p.z), r);
-      e.du = fm(w32(int64_t{q.u} - p.u), r);
-      e.dv = fm(w32(int64_t{q.v} - p.v), r);
-      e.dx = w32(int64_t{w32(int64_t{q.x} - p.x)} * 65536 / h);
-    }
-    return e;
+  struct Gradients {
+    int32_t dx = 0, dz = 0, du = 0, dv = 0;
+  };
+  static void step(EdgeValues& e, const Gradients& g) {
+    e.x = add32(e.x, g.dx);
+    e.z = add32(e.z, g.dz);
+    e.u = add32(e.u, g.du);
+    e.v = add32(e.v, g.dv);
   }
 
-  void draw() {
-    for (int32_t i = 0; i < mesh->faceCount; ++i) {
-      const Face& f = mesh->faces[static_cast<size_t>(i)];
-      const int32_t idx[3] = {f.a, f.b, f.c};
-      const int32_t t[3] = {mesh->texFaces[i].ta, mesh->texFaces[i].tb, mesh->texFaces[i].tc};
-      Corner c[3];
-      for (int k = 0; k < 3; ++k) {
-        const size_t vi = static_cast<size_t>(idx[k]);
-        c[k].x = w32(int64_t{mesh->projX[vi]} * 65536);
-        c[k].y = w32(int64_t{mesh->projY[vi]} * 65536);
-        c[k].z = mesh->projZ[vi];
-        if (f.material == 1) {
-          c[k].u = w32(int64_t{fm(8388608, mesh->vertices[vi].vnx)} + 8388608);
-          c[k].v = w32(int64_t{fm(8388608, mesh->vertices[vi].vny)} + 8388608);
-        } else {
-          c[k].u = mesh->texCoords[static_cast<size_t>(t[k])].u;
-          c[k].v = mesh->texCoords[static_cast<size_t>(t[k])].v;
-        }
+  void drawFace(int32_t i) {
+    const Face& face = mesh.faces[static_cast<size_t>(i)];
+    const int32_t vertex[3] = {face.a, face.b, face.c};
+    const TexFace& texFace = mesh.texFaces[static_cast<size_t>(i)];
+    const int32_t texCorner[3] = {texFace.ta, texFace.tb, texFace.tc};
+    Corner c[3];
+    // 1.
+    for (int k = 0; k < 3; ++k) {
+      const size_t v = static_cast<size_t>(vertex[k]);
+      c[k].x = low32(int64_t{mesh.projX[v]} * 65536);
+      c[k].y = low32(int64_t{mesh.projY[v]} * 65536);
+      c[k].z = mesh.projZ[v];
+    }
+    // 2.
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& vx = mesh.vertices[static_cast<size_t>(vertex[k])];
+      const TexCoord& t = mesh.texCoords[static_cast<size_t>(texCorner[k])];
+      c[k].u = face.material == 1 ? add32(mul(8388608, vx.vnx), 8388608) : t.u;
+      c[k].v = face.material == 1 ? add32(mul(8388608, vx.vny), 8388608) : t.v;
+    }
+    texels = face.material == 1 ? mesh.envMap->pixels : mesh.texture->pixels;
+    // 3.
+    if (c[0].z < 0 || c[1].z < 0 || c[2].z < 0) return;
+    if (c[0].x <= 0 && c[1].x <= 0 && c[2].x <= 0) return;
+    if (c[0].x > 20971520 && c[1].x > 20971520 && c[2].x > 20971520) return;
+    // 4.
+    const int32_t cross = sub32(mul(sub32(c[1].x, c[0].x), sub32(c[2].y, c[0].y)),
+                                mul(sub32(c[2].x, c[0].x), sub32(c[1].y, c[0].y)));
+    if (cross >= 0) return;
+    // 5.
+    if (c[1].y < c[0].y) std::swap(c[0], c[1]);
+    if (c[2].y < c[1].y) std::swap(c[1], c[2]);
+    if (c[1].y < c[0].y) std::swap(c[0], c[1]);
+    const Corner& A = c[0];
+    const Corner& B = c[1];
+    const Corner& C = c[2];
+    // 6.
+    Gradients ab, ac, bc;
+    const int32_t heightAB = sub32(B.y, A.y);
+    if (heightAB > 0) {
+      const int32_t r = div64(kTwoTo32, heightAB);
+      ab.dz = mul(sub32(B.z, A.z), r);
+      ab.du = mul(sub32(B.u, A.u), r);
+      ab.dv = mul(sub32(B.v, A.v), r);
+      ab.dx = div64(int64_t{sub32(B.x, A.x)} * 65536, heightAB);
+    }
+    const int32_t heightAC = sub32(C.y, A.y);
+    if (heightAC > 0) {
+      const int32_t r = div64(kTwoTo32, heightAC);
+      ac.du = mul(sub32(C.u, A.u), r);
+      ac.dv = mul(sub32(C.v, A.v), r);
+      ac.dx = mul(sub32(C.x, A.x), r);
+      ac.dz = div64(int64_t{sub32(C.z, A.z)} * 65536, heightAC);
+    }
+    const int32_t heightBC = sub32(C.y, B.y);
+    if (heightBC > 0) {
+      const int32_t r = div64(kTwoTo32, heightBC);
+      bc.du = mul(sub32(C.u, B.u), r);
+      bc.dv = mul(sub32(C.v, B.v), r);
+      bc.dz = mul(sub32(C.z, B.z), r);
+      bc.dx = mul(sub32(C.x, B.x), r);
+    }
+    // 7.
+    const bool acStarts = ab.dx > ac.dx;
+    // 8.
+    int64_t y = A.y;
+    int32_t row = A.y / 65536;
+    EdgeValues edgeAB, edgeAC, edgeBC;
+    edgeAB.startAt(A);
+    edgeAC.startAt(A);
+    while (y < B.y) {
+      if (mesh.clipTop <= y && y < mesh.clipBottom) {
+        const EdgeValues& s = acStarts ? edgeAC : edgeAB;
+        const EdgeValues& e = acStarts ? edgeAB : edgeAC;
+        drawSpan(s.x >> 16, e.x >> 16, row, s.u, s.v, e.u, e.v, s.z, e.z);
       }
-      texels = (f.material == 1 ? mesh->envMap : mesh->texture)->pixels;
-      if (c[0].z < 0 || c[1].z < 0 || c[2].z < 0) continue;
-      if (c[0].x <= 0 && c[1].x <= 0 && c[2].x <= 0) continue;
-      if (c[0].x > 20971520 && c[1].x > 20971520 && c[2].x > 20971520) continue;
-      const int32_t cross = w32(int64_t{fm(w32(int64_t{c[1].x} - c[0].x), w32(int64_t{c[2].y} - c[0].y))} -
-                                fm(w32(int64_t{c[2].x} - c[0].x), w32(int64_t{c[1].y} - c[0].y)));
-      if (cross >= 0) continue;
-      if (c[1].y < c[0].y) std::swap(c[0], c[1]);
-      if (c[2].y < c[1].y) std::swap(c[1], c[2]);
-      if (c[1].y < c[0].y) std::swap(c[0], c[1]);
-      Edge ab = edge(c[0], c[1], false), ac = edge(c[0], c[2], true), bc = edge(c[1], c[2], false);
-      const bool acStarts = ab.dx > ac.dx;
-      int64_t y = c[0].y;
-      int32_t row = c[0].y / 65536;
-      for (; y < c[1].y; y += 65536, ++row) {
-        if (mesh->clipTop <= y && y < mesh->clipBottom) {
-          const Edge& s = acStarts ? ac : ab;
-          const Edge& e = acStarts ? ab : ac;
-          span(s.x >> 16, e.x >> 16, row, s.u, s.v, e.u, e.v, s.z, e.z);
-        }
-        ab.step();
-        ac.step();
+      row += 1;
+      y += 65536;
+      step(edgeAB, ab);
+      step(edgeAC, ac);
+    }
+    edgeBC.startAt(B);
+    while (y < C.y) {
+      if (mesh.clipTop <= y && y < mesh.clipBottom) {
+        const EdgeValues& s = acStarts ? edgeAC : edgeBC;
+        const EdgeValues& e = acStarts ? edgeBC : edgeAC;
+        drawSpan(s.x >> 16, e.x >> 16, row, s.u, s.v, e.u, e.v, s.z, e.z);
       }
-      for (; y < c[2].y; y += 65536, ++row) {
-        if (mesh->clipTop <= y && y < mesh->clipBottom) {
-          const Edge& s = acStarts ? ac : bc;
-          const Edge& e = acStarts ? bc : ac;
-          span(s.x >> 16, e.x >> 16, row, s.u, s.v, e.u, e.v, s.z, e.z);
-        }
-        bc.step();
-        ac.step();
-      }
+      row += 1;
+      y += 65536;
+      step(edgeBC, bc);
+      step(edgeAC, ac);
     }
   }
+
+  const Mesh& mesh;
 };
 
-TEST_F(MeshTexturedTest, MatchesARowByRowScan) {
+// Random faces of three kinds: near the screen, far beyond it, and small ones
+// whose edges are 1 to 3 rows high (heights that do not divide 65536 make the
+// reciprocal and the direct division differ). Clip ranges include ones wider
+// than the screen.
+TEST_F(MeshTexturedTest, MatchesTheWrittenStepsOnRandomFaces) {
   std::mt19937 random(77031);
   const auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); };
   auto env = testing::indexPicture(256, 256);
   for (int32_t i = 0; i < env->pixelCount; ++i) env->pixels[i] = static_cast<Rgb565>(i * 7 + 1);
   mesh.envMap = env.get();
   int drawnTrials = 0;
-  for (int trial = 0; trial < 400; ++trial) {
+  for (int trial = 0; trial < 600; ++trial) {
     testing::cleanScreen();
-    const bool far = trial % 10 == 0;
-    const int32_t spread = far ? 1200 : 200;
+    const int kind = trial % 3;  // 0 near, 1 small, 2 near or far
+    const int32_t spread = kind == 2 && trial % 5 == 0 ? 1200 : 200;
+    const int32_t baseX = in(-20, 340), baseY = in(-10, 250);
     std::vector<ProjectedCorner> corners(5);
-    std::vector<Vertex> normals(5);
-    for (auto& c : corners)
-      c = {in(160 - spread, 160 + spread), in(120 - spread, 120 + spread),
-           in(0, 9) == 0 ? in(-3, 3) : in(1 << 14, 20 << 16)};
+    for (auto& c : corners) {
+      const Fixed z = in(0, 9) == 0 ? in(-3, 3) : in(1 << 14, 20 << 16);
+      c = kind == 1 ? ProjectedCorner{baseX + in(-40, 40), baseY + in(-3, 3), z}
+                    : ProjectedCorner{in(160 - spread, 160 + spread), in(120 - spread, 120 + spread), z};
+    }
     testing::setProjected(mesh, corners);
     for (auto& v : mesh.vertices) {
       v.vnx = in(-80000, 80000);
       v.vny = in(-80000, 80000);
     }
     std::vector<Face> faces;
-    for (int f = 0; f < 3; ++f) faces.push_back(Face{in(0, 4), in(0, 4), in(0, 4), in(0, 2) == 0 ? 1 : 0});
+    for (int f = 0; f < 4; ++f) faces.push_back(Face{in(0, 4), in(0, 4), in(0, 4), in(0, 2) == 0 ? 1 : 0});
     testing::setFaces(mesh, faces);
     mesh.texCoords.clear();
-    for (int k = 0; k < 6; ++k) mesh.texCoords.push_back(TexCoord{in(-300 << 16, 600 << 16), in(-300 << 16, 600 << 16)});
+    for (int k = 0; k < 6; ++k)
+      mesh.texCoords.push_back(TexCoord{in(-300 << 16, 600 << 16), in(-300 << 16, 600 << 16)});
     mesh.texCoordCount = 6;
     for (auto& t : mesh.texFaces) t = TexFace{in(0, 5), in(0, 5), in(0, 5)};
-    const bool clipped = trial % 4 == 1;
-    mesh.clipLeft = clipped ? in(0, 100) : 0;
-    mesh.clipRight = clipped ? in(200, 320) : 320;
-    mesh.clipTop = clipped ? in(-100 << 16, 100 << 16) : 0;
-    mesh.clipBottom = clipped ? in(150 << 16, 300 << 16) : 240 << 16;
+    const int clip = trial % 4;  // 0 the screen, 1 inside it, 2 wider than it
+    mesh.clipLeft = clip == 1 ? in(0, 100) : clip == 2 ? in(-50, 0) : 0;
+    mesh.clipRight = clip == 1 ? in(200, 320) : clip == 2 ? in(320, 400) : 320;
+    mesh.clipTop = clip == 1 ? in(-100 << 16, 100 << 16) : clip == 2 ? in(-50 << 16, 0) : 0;
+    mesh.clipBottom = clip == 1 ? in(150 << 16, 300 << 16) : clip == 2 ? in(240 << 16, 400 << 16) : 240 << 16;
 
-    Reference reference;
-    reference.mesh = &mesh;
-    reference.draw();
+    WrittenSteps written(mesh);
+    written.drawTextured();
     mesh.drawTextured();
-    if (std::memcmp(screen->pixels, reference.pixels.data(), sizeof(Rgb565) * kScreenPixels) != 0 ||
-        std::memcmp(screen->depth, reference.depth.data(), sizeof(Fixed) * kScreenPixels) != 0) {
+    if (std::memcmp(screen->pixels, written.pixels.data(), sizeof(Rgb565) * kScreenPixels) != 0 ||
+        std::memcmp(screen->depth, written.depth.data(), sizeof(Fixed) * kScreenPixels) != 0) {
       for (int p = 0; p < kScreenPixels; ++p) {
-        ASSERT_EQ(screen->pixels[p], reference.pixels[static_cast<size_t>(p)])
+        ASSERT_EQ(screen->pixels[p], written.pixels[static_cast<size_t>(p)])
             << "trial " << trial << " pixel " << p % 320 << ", " << p / 320;
-        ASSERT_EQ(screen->depth[p], reference.depth[static_cast<size_t>(p)])
+        ASSERT_EQ(screen->depth[p], written.depth[static_cast<size_t>(p)])
             << "trial " << trial << " depth " << p % 320 << ", " << p / 320;
       }
     }
     drawnTrials += testing::countNonBlack(screen) > 0;
   }
-  EXPECT_GT(drawnTrials, 150);  // the comparison saw real faces
+  EXPECT_GT(drawnTrials, 250);  // the comparison saw real faces
+}
+
+// Spans straight from the caller, with ends and lengths the faces rarely give:
+// far off the screen, long enough for a zero reciprocal, reversed.
+TEST_F(MeshTexturedTest, SpansMatchTheWrittenSteps) {
+  std::mt19937 random(4242);
+  const auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); };
+  for (int trial = 0; trial < 1000; ++trial) {
+    testing::cleanScreen(in(0, 1) == 0 ? kFarDepth : in(0, 40 << 16));
+    const int32_t reach = trial % 8 == 0 ? 100000 : 400;
+    const int32_t sx = in(-reach, reach), ex = in(-reach, reach), row = in(-2, 241);
+    const int32_t su = in(-(1 << 30), 1 << 30), sv = in(-(1 << 30), 1 << 30), eu = in(-(1 << 30), 1 << 30),
+                  ev = in(-(1 << 30), 1 << 30), sz = in(-10 << 16, 50 << 16), ez = in(-10 << 16, 50 << 16);
+    mesh.clipLeft = trial % 3 == 0 ? in(-40, 160) : 0;
+    mesh.clipRight = trial % 3 == 0 ? in(160, 400) : 320;
+    WrittenSteps written(mesh);
+    std::memcpy(written.depth.data(), screen->depth, sizeof(Fixed) * kScreenPixels);
+    written.texels = mesh.texels;
+    written.drawSpan(sx, ex, row, su, sv, eu, ev, sz, ez);
+    mesh.drawSpan(sx, ex, row, su, sv, eu, ev, sz, ez);
+    ASSERT_EQ(std::memcmp(screen->pixels, written.pixels.data(), sizeof(Rgb565) * kScreenPixels), 0)
+        << "trial " << trial;
+    ASSERT_EQ(std::memcmp(screen->depth, written.depth.data(), sizeof(Fixed) * kScreenPixels), 0)
+        << "trial " << trial;
+  }
 }
 
 }  // namespace

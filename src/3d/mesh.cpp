@@ -1,7 +1,9 @@
-// Mesh basics: the empty mesh bound to the Screen's buffers, and moving a
-// mesh along the axes of its latest rotation.
+// Mesh basics: the empty mesh bound to the Screen's buffers, the picture whose
+// texels spans read (pointer and pixel count kept together), and moving a mesh
+// along the axes of its latest rotation.
 #include "3d/mesh.h"
 
+#include "gfx/image.h"
 #include "gfx/screen.h"
 
 namespace virl {
@@ -11,6 +13,11 @@ Mesh::Mesh() {
   Matrix3::identity(matrix);
   depthBuffer = screen->depth;
   pixels = screen->pixels;
+}
+
+void Mesh::setTexels(const Image* picture) {
+  texels = picture ? picture->pixels : nullptr;
+  texelCount = picture ? picture->pixelCount : 0;
 }
 
 void Mesh::move(Fixed dx, Fixed dy, Fixed dz) {

@@ -56,9 +56,12 @@ class Mesh {
   void drawFlat(Rgb565 colour, int32_t deltaX, int32_t deltaY);
   // Draws the front faces textured or environment-mapped with depth testing.
   void drawTextured();
-  // Draws columns [min(startX, endX), max(startX, endX)) of one row.
+  // Draws columns [min(startX, endX), max(startX, endX)) of one row; nothing
+  // when the current picture holds fewer than the 65536 texels a span can read.
   void drawSpan(int32_t startX, int32_t endX, int32_t row, Fixed startU, Fixed startV, Fixed endU,
                 Fixed endV, Fixed startZ, Fixed endZ);
+  // Makes picture's pixels the texels spans read (none for a null picture).
+  void setTexels(const Image* picture);
 
   const Image* texture = nullptr;  // not owned
   const Image* envMap = nullptr;   // not owned
@@ -81,6 +84,7 @@ class Mesh {
   Fixed* depthBuffer = nullptr;     // the Screen's 320x240 depth cells
   Rgb565* pixels = nullptr;         // the Screen's 320x240 pixels
   const Rgb565* texels = nullptr;   // 256x256 picture of the face being drawn
+  int32_t texelCount = 0;           // pixels behind texels; set with texels by setTexels
 };
 
 }  // namespace virl

@@ -144,7 +144,7 @@ Mesh::Mesh(const char* path, const Image* texturePicture, const Image* envPictur
 
   pixels = screen->pixels;
   depthBuffer = screen->depth;
-  texels = texture ? texture->pixels : nullptr;
+  setTexels(texture);
   focalLength = kDefaultFocalLength;
 }
 

@@ -4,8 +4,9 @@
 // edges step once per row, spans once per column, all sums wrapping in 32 bits.
 // Gradients come from 2^32 reciprocals of heights and lengths. A pixel is
 // written only when strictly nearer than the depth cell. The texel index is
-// ((v >> 16) << 8 | u >> 16) & 65535 into a 256x256 picture, so a face is drawn
-// only when its picture holds at least 65536 pixels.
+// ((v >> 16) << 8 | u >> 16) & 65535 into a 256x256 picture, so a face (and a
+// span drawn on its own) is drawn only when its picture holds at least 65536
+// pixels. Writes stay on the screen even when the clip columns reach past it.
 #include <algorithm>
 #include <utility>
 
@@ -43,22 +44,29 @@ Edge advanced(const Edge& e, uint32_t steps) {
 }
 
 // Gradients of the edge from p to q; all zero when the edge has no height.
-// r = 2^32 / height is the reciprocal of the height in rows (16.16); the x
-// gradient and the depth gradient of the long edge A->C are direct divisions
-// (difference * 65536 / height). Y and X are whole pixels, so height is
+// r = 2^32 / height is the reciprocal of the height in rows (16.16) and the
+// gradients are the differences times r, except two direct divisions
+// (difference * 65536 / height): the x gradient of the edge A->B and the depth
+// gradient of the long edge A->C. Y and X are whole pixels, so height is
 // rows * 65536 and the X difference columns * 65536 (also after wrapping):
-// 65536 / rows, columns * 65536 / rows and dz / rows are exactly those
-// truncated quotients (the first two from the tables of reciprocal.h).
-Edge makeEdge(const TexCorner& p, const TexCorner& q, bool directDepth) {
+// r is 65536 / rows and the direct x gradient columns * 65536 / rows, both
+// truncated (from the tables of reciprocal.h), and the direct depth gradient
+// dz / rows. Through r the x gradient is columns * r, so it differs from the
+// direct division whenever rows does not divide 65536.
+enum class Direct { None, X, Depth };
+
+Edge makeEdge(const TexCorner& p, const TexCorner& q, Direct direct) {
   Edge e{p.x, p.z, p.u, p.v, 0, 0, 0, 0};
   const Fixed height = wrapSub(q.y, p.y);
   if (height > 0) {
     const int32_t rows = height >> kFixedShift;  // 1..32767
     const Fixed r = reciprocal16(rows);
-    e.dz = directDepth ? wrapSub(q.z, p.z) / rows : fixedMul(wrapSub(q.z, p.z), r);
+    const Fixed columns = wrapSub(q.x, p.x) >> kFixedShift;
+    e.dz = direct == Direct::Depth ? wrapSub(q.z, p.z) / rows : fixedMul(wrapSub(q.z, p.z), r);
     e.du = fixedMul(wrapSub(q.u, p.u), r);
     e.dv = fixedMul(wrapSub(q.v, p.v), r);
-    e.dx = columnsPerRow(wrapSub(q.x, p.x) >> kFixedShift, rows);
+    e.dx = direct == Direct::X ? columnsPerRow(columns, rows)
+                               : static_cast<Fixed>(static_cast<uint32_t>(columns) * static_cast<uint32_t>(r));
   }
   return e;
 }
@@ -145,9 +153,9 @@ void Mesh::drawTextured() {
       }
       picture = texture;
     }
-    texels = picture ? picture->pixels : nullptr;
+    setTexels(picture);
     // A picture too small for 16-bit texel indices is never read.
-    if (!picture || picture->pixelCount < kPictureTexels) continue;
+    if (texelCount < kPictureTexels) continue;
 
     for (int k = 0; k < 3; ++k) {
       const size_t v = static_cast<size_t>(corner[k]);
@@ -174,9 +182,9 @@ void Mesh::drawTextured() {
     const TexCorner& b = c[1];
     const TexCorner& cc = c[2];
 
-    const Edge edgeAB = makeEdge(a, b, false);
-    const Edge edgeAC = makeEdge(a, cc, true);
-    const Edge edgeBC = makeEdge(b, cc, false);
+    const Edge edgeAB = makeEdge(a, b, Direct::X);
+    const Edge edgeAC = makeEdge(a, cc, Direct::Depth);
+    const Edge edgeBC = makeEdge(b, cc, Direct::None);
     const bool longEdgeStarts = edgeAB.dx > edgeAC.dx;
 
     // Rows of each part; Y values are whole pixels, so the counts are exact.
@@ -222,6 +230,9 @@ void Mesh::drawTextured() {
 
 void Mesh::drawSpan(int32_t startX, int32_t endX, int32_t row, Fixed startU, Fixed startV, Fixed endU,
                     Fixed endV, Fixed startZ, Fixed endZ) {
+  // The texel index of a span can reach 65535; drawTextured checks each face's
+  // picture once, so its spans skip this test.
+  if (texelCount < kPictureTexels) return;
   spanOf(*this, startX, endX, row, startU, startV, endU, endV, startZ, endZ);
 }
 

@@ -72,6 +72,7 @@ void LoadingConsole::step() {
   std::memset(screen->pixels, 0, sizeof(Rgb565) * kScreenPixels);
   drawGrid();
   screen->present();
+  if (afterStep) afterStep();
 }
 
 }  // namespace virl

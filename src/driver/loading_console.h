@@ -35,6 +35,9 @@ class LoadingConsole {
   int32_t cursorColumn = 0;
   int32_t cursorRow = 0;
   int32_t stepCount = 0;
+  // Called at the end of every step when set; tests follow the start-up
+  // sequence through it.
+  void (*afterStep)() = nullptr;
 
  private:
   void newline();

@@ -16,4 +16,8 @@ int demoRand();
 // use it: the program itself never seeds.
 void demoSrand(uint32_t seed);
 
+// The generator's state (the seed the sequence would restart from to go on
+// from here). Only tests read it, to tell how many numbers have been drawn.
+uint32_t demoRandState();
+
 }  // namespace virl

@@ -1,0 +1,141 @@
+// The real start-up sequence on the generated data, without sound and on the
+// virtual clock: what the 28 loading steps see one by one (the bar, how many
+// random numbers have been drawn, which scenes exist, the depth clear and the
+// two clock readings of the song's start), and the state it leaves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/demo_main.h"
+#include "driver/loading_console.h"
+#include "driver/random.h"
+#include "driver/ticks.h"
+#include "gfx/screen.h"
+#include "sync/song_clock.h"
+
+namespace virl {
+namespace {
+
+constexpr uint32_t kStartTicks = 5000;  // the clock stands at kStartTicks + step after each step
+
+// Random numbers each constructor draws, in the order the scenes are built:
+// flower 200 particle colours, greetings 16 cubes x 2 angles, feedback 30
+// sparks x 8 values x 2 draws, flare 40 flares x 4, credits 500 particles x 4.
+constexpr struct {
+  const char* scene;
+  int draws;
+} kSceneDraws[8] = {{"TitleScene", 0},      {"SpiderScene", 0},      {"FlowerScene", 200},
+                    {"GreetsScene", 32},    {"FeedbackScene", 480},  {"LogoOverlayScene", 0},
+                    {"FlareScene", 160},    {"CreditsScene", 2000}};
+
+// What one step saw.
+struct StepSeen {
+  int32_t step;
+  std::string bar;       // the 28 cells of console row 11 from column 5
+  uint32_t randState;
+  int scenesBuilt;       // slots set, in the written order; -1 if not a prefix of it
+  Fixed depth;           // depth cell 0
+  uint32_t musicStartTicks;  // 0 while there is no scheduler
+};
+
+Production* watched = nullptr;
+std::vector<StepSeen> seen;
+
+std::string barOf(const LoadingConsole& console) {
+  std::string bar;
+  for (int c = 5; c < 5 + 28; ++c) bar += console.grid[11 * kConsoleColumns + c];
+  return bar;
+}
+
+int scenesBuilt(const SceneSet& s) {
+  const bool slot[8] = {bool(s.title),   bool(s.spider),      bool(s.flower), bool(s.greets),
+                        bool(s.feedback), bool(s.logoOverlay), bool(s.flare),  bool(s.credits)};
+  int n = 0;
+  while (n < 8 && slot[n]) ++n;
+  for (int k = n; k < 8; ++k)
+    if (slot[k]) return -1;
+  return n;
+}
+
+void watchStep() {
+  const LoadingConsole& console = *LoadingConsole::instance();
+  seen.push_back(StepSeen{console.stepCount, barOf(console), demoRandState(), scenesBuilt(watched->scenes),
+                          Screen::instance()->depth[0],
+                          watched->scheduler ? watched->scheduler->musicStartTicks : 0});
+  setVirtualTicks(kStartTicks + static_cast<uint32_t>(console.stepCount));
+}
+
+// The generator's state after the first n numbers of the sequence.
+uint32_t stateAfter(int n) {
+  demoSrand(1);
+  for (int i = 0; i < n; ++i) demoRand();
+  return demoRandState();
+}
+
+std::string barAfter(int steps) {
+  std::string bar = "abbbbbbbbbbbbbbbbbbbbbbbbbbc";
+  for (int k = 0; k < steps; ++k) bar[static_cast<size_t>(k)] = k == 0 ? 'd' : k == 27 ? 'f' : 'e';
+  return bar;
+}
+
+TEST(StartUp, TwentyEightStepsFillTheBarAroundTablesScenesAndTheSongStart) {
+  // Expected at step s: scenes built, random numbers drawn, the song start reading.
+  std::vector<StepSeen> expected;
+  int drawn = 65535;  // all drawn before the first step
+  for (int32_t s = 1; s <= 28; ++s) {
+    const int scenes = s <= 17 ? 0 : s <= 24 ? s - 17 : 8;  // 16 sine + 1 cosine steps, then one per scene
+    if (s >= 18 && s <= 25) drawn += kSceneDraws[s - 18].draws;
+    const uint32_t songStart = s <= 25 ? 0 : s <= 27 ? kStartTicks + 25 : kStartTicks + 27;
+    expected.push_back(StepSeen{s, barAfter(s), stateAfter(drawn), scenes, s >= 25 ? 100 : kFarDepth, songStart});
+  }
+
+  const std::string previous = std::filesystem::current_path();
+  ASSERT_EQ(chdir(std::filesystem::path(VIRL_DATA_DIR).parent_path().c_str()), 0);
+  LoadingConsole::destroyInstance();
+  Screen::destroyInstance();
+  SongClock::destroyInstance();
+  Screen::configure(ScreenMode{.ownBuffer = true, .hidden = true});
+  Screen::instance()->clearDepth(kFarDepth);
+  demoSrand(1);
+  useVirtualTicks(kStartTicks);
+  Production production;
+  watched = &production;
+  seen.clear();
+  LoadingConsole::instance()->afterStep = watchStep;
+  startUp(production, Sound::Silent);
+  LoadingConsole::instance()->afterStep = nullptr;
+
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const StepSeen& got = seen[i];
+    const StepSeen& want = expected[i];
+    const int scene = want.step >= 18 && want.step <= 25 ? want.step - 18 : -1;
+    SCOPED_TRACE("step " + std::to_string(want.step) +
+                 (scene >= 0 ? std::string(" after ") + kSceneDraws[scene].scene : std::string()));
+    EXPECT_EQ(got.step, want.step);
+    EXPECT_EQ(got.bar, want.bar);
+    EXPECT_EQ(got.randState, want.randState);
+    EXPECT_EQ(got.scenesBuilt, want.scenesBuilt);
+    EXPECT_EQ(got.depth, want.depth);
+    if (want.step > 25) {
+      EXPECT_EQ(got.musicStartTicks, want.musicStartTicks);
+    }
+  }
+  // The bar is full as the main loop begins; the song time counts from the
+  // reading after the device step, just before the music would play.
+  EXPECT_EQ(barOf(*LoadingConsole::instance()), "deeeeeeeeeeeeeeeeeeeeeeeeeef");
+  EXPECT_EQ(LoadingConsole::instance()->stepCount, 28);
+  EXPECT_EQ(production.scheduler->musicStartTicks, kStartTicks + 27);
+  EXPECT_EQ(production.music, nullptr);
+
+  shutDown(production);
+  Screen::configure(ScreenMode{});
+  useRealTicks();
+  ASSERT_EQ(chdir(previous.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace virl
