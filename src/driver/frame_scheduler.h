@@ -37,6 +37,8 @@ class FrameScheduler {
   // Draws and presents one frame when the grid says one is due; returns
   // whether it did.
   bool runFrame();
+  // Milliseconds from now until a frame is due: 0 when runFrame would draw one.
+  uint32_t msUntilDue(uint32_t now) const { return nextFrameTicks < now ? 0 : nextFrameTicks - now + 1; }
 
   uint32_t musicStartTicks = 0;  // tick count when the music started
   uint32_t nextFrameTicks = 0;   // the frame grid: next frame is due once the clock passes it

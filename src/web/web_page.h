@@ -30,6 +30,9 @@ void virl_web_music_resume(void);
 void virl_web_music_stop(void);
 // Tells the page that the show has ended (it offers to play again).
 void virl_web_show_ended(void);
+// Tells the page that a frame was drawn: the grid point it was due at and the
+// clock reading when it was drawn, both in ms of virl_web_now_ms.
+void virl_web_frame_drawn(double dueMs, double drawnMs);
 }
 
 namespace virl {
