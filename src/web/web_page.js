@@ -1,7 +1,8 @@
 // Emscripten JS library: the functions of web_page.h. Each hands over to the
 // page's object Module.virlPage (site/page.js), which owns the canvas, the
 // keyboard queue, the clock and the Web Audio graph. Under Node (the hash
-// tool) there is no page; only the clock is read there.
+// run) there is no page: the clock is the process's, the caption goes
+// nowhere, and nothing else is called there.
 mergeInto(LibraryManager.library, {
   virl_web_show_rows: function (rgba, top, rows) {
     Module['virlPage'].showRows(HEAPU8, rgba, top, rows);
@@ -17,7 +18,7 @@ mergeInto(LibraryManager.library, {
     return Module['virlPage'].nextKey();
   },
   virl_web_set_title: function (title) {
-    Module['virlPage'].setTitle(UTF8ToString(title));
+    if (Module['virlPage']) Module['virlPage'].setTitle(UTF8ToString(title));
   },
   virl_web_audio_open: function () {
     var page = Module['virlPage'];
