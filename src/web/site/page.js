@@ -20,7 +20,7 @@
   const againButton = document.getElementById('again');
   const fullscreenButton = document.getElementById('fullscreen');
   const message = document.getElementById('message');
-  const context2d = canvas.getContext('2d', { alpha: false });
+  const context2d = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
   const frame = context2d.createImageData(kWidth, kHeight);
   const fromMs = Math.max(0, parseInt(new URLSearchParams(location.search).get('from') || '0', 10) || 0);
 
@@ -152,7 +152,7 @@
   // ---- the runs ----
   function start() {
     if (running) return;
-    if (!audio) audio = new AudioContext();  // inside the press: sound is allowed from here on
+    if (!audio) audio = new AudioContext({ latencyHint: 'playback' });  // inside the press: sound is allowed from here on
     if (audio.state !== 'running') audio.resume();
     startButton.hidden = true;
     againButton.hidden = true;
