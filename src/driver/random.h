@@ -12,8 +12,11 @@ constexpr int kRandMax = 32767;
 // Next value of the sequence, 0..32767.
 int demoRand();
 
-// Restarts the sequence from a seed (1 is the start of every run). Only tests
-// use it: the program itself never seeds.
+// Restarts the sequence from a seed (1 is the start of every run). Tests and
+// the offline renderer use it; the program itself never seeds.
 void demoSrand(uint32_t seed);
+// The generator's whole state: demoSrand(demoRandState()) later continues the
+// sequence from this point (saving and restoring a point of the timeline).
+uint32_t demoRandState();
 
 }  // namespace virl

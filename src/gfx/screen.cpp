@@ -136,15 +136,21 @@ void Screen::copyRowsToSurface(int top, int rows) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-void Screen::present() {
-  int top = 0, rows = height;
+void Screen::rowsToPresent(int32_t& top, int32_t& rows) const {
+  top = 0;
+  rows = height;
   if (!fullUpdate) {
     // Every scene keeps its band inside the screen; clamping only guards the
     // update rectangle against a wrong value.
     top = dirtyTop < 0 ? 0 : dirtyTop;
-    const int bottom = dirtyTop + dirtyHeight > height ? height : dirtyTop + dirtyHeight;
+    const int32_t bottom = dirtyTop + dirtyHeight > height ? height : dirtyTop + dirtyHeight;
     rows = bottom - top;
   }
+}
+
+void Screen::present() {
+  int32_t top = 0, rows = 0;
+  rowsToPresent(top, rows);
   if (rows > 0) {
     if (!packedPixels.empty()) copyRowsToSurface(top, rows);
     if (!mode.hidden) SDL_UpdateRect(surface, originX, originY + top * scale, width * scale, rows * scale);
