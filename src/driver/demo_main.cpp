@@ -1,7 +1,8 @@
 // demoMain: start-up with the loading bar (28 steps), the main loop and the
 // orderly shutdown. Every start-up failure prints one line and exits with 1.
 // Options (see options.h) pick the window's enlargement or an offline render;
-// without any the program plays in a 320x240 window.
+// without any the program plays in a 320x240 window. The data folder is
+// looked for as data_folder.h describes.
 #include "driver/demo_main.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "driver/data_folder.h"
 #include "driver/loading_console.h"
 #include "driver/main_loop.h"
 #include "driver/options.h"
@@ -92,6 +94,14 @@ int demoMain(int argc, char** argv) {
     std::printf("%s\n%s", usageLine(), helpText());
     return 0;
   }
+  if (options.mode == RunMode::Version) {
+    std::printf("%s\n", versionLine());
+    return 0;
+  }
+  // Output and list files are named relative to the folder the program was
+  // started in; when it moves to find data/, they keep naming the same files.
+  const std::string pathFromStart = absoluteFromStart(options.path);
+  if (!enterDataFolder().empty()) options.path = pathFromStart;
   if (options.mode != RunMode::Play) return renderMain(options);
 
   // The window draws into the Screen's own packed buffer so that Alt+Enter can
