@@ -4,7 +4,9 @@
 // through all but the last millisecond in one piece, then in short naps while
 // it watches the millisecond clock, so a frame starts a fraction of a
 // millisecond after it is due and the process is idle in between. Events are
-// drained every turn, so no input waits longer than one frame period.
+// drained every turn, so no input waits longer than one frame period. When a
+// frame has just been drawn and enough time remains, the spare time first
+// prepares seeking a little further.
 #include <time.h>
 
 #include "driver/main_loop.h"
@@ -26,7 +28,8 @@ void sleepNs(long ns) {
 void runMainLoop(Production& production) {
   LoopState state;
   while (mainLoopTurn(production, state)) {
-    uint32_t wait = msUntilNextFrame(production);
+    if (msUntilNextFrame(production, state) >= kPrepareGapMs) useSpareTime(production, state);
+    uint32_t wait = msUntilNextFrame(production, state);
     if (wait > kLongestSleepMs) wait = kLongestSleepMs;
     if (wait > 1) sleepNs(static_cast<long>(wait - 1) * 1'000'000);
     else if (wait == 1) sleepNs(kNapNs);

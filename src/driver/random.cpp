@@ -14,4 +14,6 @@ int demoRand() {
 
 void demoSrand(uint32_t seed) { randState = seed; }
 
+uint32_t demoRandState() { return randState; }
+
 }  // namespace virl

@@ -16,5 +16,8 @@ int demoRand();
 // never seeds within a run; a new run in the same process (tests, the offline
 // renderer, the browser's "play again") restarts the sequence from 1.
 void demoSrand(uint32_t seed);
+// The generator's whole state: demoSrand(demoRandState()) later continues the
+// sequence from this point (saving and restoring a point of the timeline).
+uint32_t demoRandState();
 
 }  // namespace virl

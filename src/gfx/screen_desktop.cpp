@@ -123,14 +123,8 @@ void Screen::copyRowsToSurface(int top, int rows) {
 }
 
 void Screen::present() {
-  int top = 0, rows = height;
-  if (!fullUpdate) {
-    // Every scene keeps its band inside the screen; clamping only guards the
-    // update rectangle against a wrong value.
-    top = dirtyTop < 0 ? 0 : dirtyTop;
-    const int bottom = dirtyTop + dirtyHeight > height ? height : dirtyTop + dirtyHeight;
-    rows = bottom - top;
-  }
+  int32_t top = 0, rows = 0;
+  rowsToPresent(top, rows);
   if (rows > 0) {
     if (!packedPixels.empty()) copyRowsToSurface(top, rows);
     if (!mode.hidden) SDL_UpdateRect(surface, originX, originY + top * scale, width * scale, rows * scale);

@@ -1,5 +1,5 @@
-// The Screen's parts that every platform shares: the singleton, depth
-// clearing and the fps counter. The window side (constructor, present,
+// The Screen's parts that every platform shares: the singleton, the rows a
+// present copies, depth clearing and the fps counter. The window side (constructor, present,
 // fullscreen) is per platform: screen_desktop.cpp, src/web/web_screen.cpp.
 #include "driver/ticks.h"
 #include "gfx/screen.h"
@@ -20,6 +20,18 @@ Screen* Screen::instance() {
 void Screen::destroyInstance() {
   delete screenInstance;
   screenInstance = nullptr;
+}
+
+void Screen::rowsToPresent(int32_t& top, int32_t& rows) const {
+  top = 0;
+  rows = height;
+  if (!fullUpdate) {
+    // Every scene keeps its band inside the screen; clamping only guards the
+    // update rectangle against a wrong value.
+    top = dirtyTop < 0 ? 0 : dirtyTop;
+    const int32_t bottom = dirtyTop + dirtyHeight > height ? height : dirtyTop + dirtyHeight;
+    rows = bottom - top;
+  }
 }
 
 void Screen::clearDepth(Fixed value) {

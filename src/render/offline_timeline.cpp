@@ -13,17 +13,6 @@
 
 namespace virl {
 
-uint32_t timelineFrameCount() {
-  // The song clock's own arithmetic, on a clock of its own without pattern data.
-  SongClock probe(nullptr);
-  uint32_t frame = 0;
-  for (;; ++frame) {
-    probe.advance(frame * kFramePeriodMs);
-    if (sceneMaskFor(probe.position()) & kMaskQuit) break;
-  }
-  return frame + 1;
-}
-
 OfflineTimeline::OfflineTimeline() {
   // A hidden surface even where a display exists; the Screen's own buffer
   // makes its surface hold exactly what a window would show.

@@ -16,9 +16,6 @@ namespace virl {
 // one frame, and song time is 1 + 33k - musicStartTicks = 33k.
 constexpr uint32_t kOfflineStartTicks = 1;
 
-// Number of frames from song time 0 to the frame that sets the quit bit, inclusive.
-uint32_t timelineFrameCount();
-
 class OfflineTimeline {
  public:
   // Runs the start-up (loading bar on the hidden surface, no sound).
@@ -38,6 +35,8 @@ class OfflineTimeline {
   bool ended() const { return (production.scheduler->sceneMask & kMaskQuit) != 0; }
   // The latest frame as the window would show it.
   FrameView shownFrame() const { return Screen::instance()->shownFrame(); }
+  // The production behind the timeline (for seeking in it).
+  Production& running() { return production; }
 
  private:
   Production production;

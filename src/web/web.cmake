@@ -18,6 +18,7 @@ list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/driver/main\\.cpp$")
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/web/web_(main|hashes_main)\\.cpp$")
 add_library(virlweb STATIC ${VIRL_WEB_ENGINE_SOURCES})
 target_include_directories(virlweb PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(virlweb PRIVATE VIRL_VERSION="${PROJECT_VERSION}")
 
 set(VIRL_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/web/web_page.js)
 set(VIRL_SITE_DIR ${CMAKE_BINARY_DIR}/site)

@@ -5,10 +5,13 @@
 // in each turn whether a frame is drawn: one turn per animation frame, more
 // only while frames are overdue. When the show ends
 // (the timeline's end or Escape released) the shutdown runs and the page
-// offers to play again, which starts a new run from the beginning.
+// offers to play again, which starts a new run from the beginning. The keys
+// of the desktop work here too (pause, seek, overlay); the spare time after a
+// frame prepares seeking, as on the desktop.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "driver/demo_main.h"
 #include "driver/main_loop.h"
@@ -52,8 +55,9 @@ bool turn() {
 
 void animationFrame() {
   const double start = emscripten_get_now();
-  while (turn() && msUntilNextFrame(*production) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
+  while (turn() && msUntilNextFrame(*production, loopState) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
+  if (production && msUntilNextFrame(*production, loopState) >= kPrepareGapMs) useSpareTime(*production, loopState);
 }
 
 // Test hook: brings the run to song time songMs exactly as an on-time run
@@ -90,6 +94,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   setPresentYields(true);
   startUp(*production, Sound::Play);
   setPresentYields(false);
+  loopState.seek = std::make_unique<TimelineSeek>(*production);  // seeking starts from here: the timeline's start
   if (fromMs > 0) fastForward(fromMs);
   emscripten_set_main_loop(animationFrame, 0, 0);
 }

@@ -14,7 +14,8 @@ void virl_web_toggle_fullscreen(void);
 // plays, from then on the audio clock (continuous at the switch, never going back).
 double virl_web_now_ms(void);
 // The next queued key event: 0 when none, else key | down << 16 | alt << 17,
-// key being 27 (Escape), 13 (Return) or a lower-case letter.
+// key being 27 (Escape), 13 (Return), 32 (Space), a lower-case letter, or
+// 1, 2, 3 for Left, Right and Home.
 int32_t virl_web_next_key(void);
 // Sets the page's title.
 void virl_web_set_title(const char* title);

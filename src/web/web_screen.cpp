@@ -79,12 +79,8 @@ void Screen::copyRowsToSurface(int top, int rows) {
 }
 
 void Screen::present() {
-  int top = 0, rows = height;
-  if (!fullUpdate) {
-    top = dirtyTop < 0 ? 0 : dirtyTop;
-    const int bottom = dirtyTop + dirtyHeight > height ? height : dirtyTop + dirtyHeight;
-    rows = bottom - top;
-  }
+  int32_t top = 0, rows = 0;
+  rowsToPresent(top, rows);
   if (rows > 0) copyRowsToSurface(top, rows);
   fullUpdate = false;
   if (yieldAfterPresent && !mode.hidden) emscripten_sleep(0);

@@ -9,6 +9,20 @@
 
 #include "web/web_page.h"
 
+namespace {
+
+// The page's key code as SDL's key symbol.
+SDL_Keycode keySymbol(int32_t key) {
+  switch (key) {
+    case 1: return SDLK_LEFT;
+    case 2: return SDLK_RIGHT;
+    case 3: return SDLK_HOME;
+    default: return key;  // Escape, Return, Space and letters are their own codes
+  }
+}
+
+}  // namespace
+
 extern "C" {
 
 int SDL_PollEvent(SDL_Event* event) {
@@ -17,7 +31,7 @@ int SDL_PollEvent(SDL_Event* event) {
   if (!event) return 1;  // SDL's way to ask whether an event is waiting (this one is dropped)
   std::memset(event, 0, sizeof *event);
   event->type = (next & (1 << 16)) ? SDL_KEYDOWN : SDL_KEYUP;
-  event->key.keysym.sym = next & 0xFFFF;
+  event->key.keysym.sym = keySymbol(next & 0xFFFF);
   event->key.keysym.mod = (next & (1 << 17)) ? KMOD_LALT : KMOD_NONE;
   return 1;
 }

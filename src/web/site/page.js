@@ -128,9 +128,11 @@
   }
 
   // ---- the keyboard ----
+  // The keys the program reads: Escape 27, Return 13, Space 32, letters as
+  // their lower-case codes, and 1, 2, 3 for Left, Right and Home.
+  const kNamedKeys = { Escape: 27, Enter: 13, ' ': 32, ArrowLeft: 1, ArrowRight: 2, Home: 3 };
   function keyCode(event) {
-    if (event.key === 'Escape') return 27;
-    if (event.key === 'Enter') return 13;
+    if (event.key in kNamedKeys) return kNamedKeys[event.key];
     if (event.key.length === 1 && /[a-z]/i.test(event.key)) return event.key.toLowerCase().charCodeAt(0);
     return 0;
   }
