@@ -6,8 +6,10 @@
 // only while frames are overdue. When the show ends
 // (the timeline's end or Escape released) the shutdown runs and the page
 // offers to play again, which starts a new run from the beginning. The keys
-// of the desktop work here too (pause, seek, overlay); the spare time after a
-// frame prepares seeking, as on the desktop.
+// of the desktop work here too (overlay, pause, seek). Unlike the desktop, the
+// spare time between frames does not prepare seeks ahead of play: that would
+// draw every frame twice and cost the tab about a third more CPU time; a seek
+// here draws its way from the start of the timeline instead.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -57,7 +59,6 @@ void animationFrame() {
   const double start = emscripten_get_now();
   while (turn() && msUntilNextFrame(*production, loopState) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
-  if (production && msUntilNextFrame(*production, loopState) >= kPrepareGapMs) useSpareTime(*production, loopState);
 }
 
 // Test hook: brings the run to song time songMs exactly as an on-time run
