@@ -36,8 +36,8 @@ constexpr const char* kMusicPath = "data/tirrowave.ogg";
 // but for no longer than this, so the page stays responsive.
 constexpr double kTurnsBudgetMs = 8;
 
-Production* production = nullptr;  // the run in progress, null between runs
-LoopState loopState;
+std::unique_ptr<Production> production;  // the run in progress, null between runs
+LoopState loopState;                      // the run's loop state (its seek points refer to the run)
 
 // One turn; false once the show has ended and the run is shut down.
 bool turn() {
@@ -49,8 +49,8 @@ bool turn() {
   if (goOn) return true;
   emscripten_cancel_main_loop();
   shutDown(*production);
-  delete production;
-  production = nullptr;
+  loopState = LoopState{};
+  production.reset();
   virl_web_show_ended();
   return false;
 }
@@ -90,7 +90,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   if (production) return;
   demoSrand(1);  // every run starts the sequence anew, as a new process would
   Screen::configure(ScreenMode{});
-  production = new Production;
+  production = std::make_unique<Production>();
   loopState = LoopState{};
   setPresentYields(true);
   startUp(*production, Sound::Play);
