@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VIRL needs to build, test and run.
 # Idempotent: checks every package first and only calls apt-get for missing ones.
+#   scripts/deps.sh        the desktop program's build, tests and run
+#   scripts/deps.sh web    those, and the browser build's: Emscripten (with
+#                          node-acorn), Node.js with npm, and Chromium
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -13,6 +16,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+if [ "${1:-}" = web ]; then
+  for p in emscripten node-acorn chromium; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  # Any Node.js and npm will do (a machine may have them from elsewhere than Debian).
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   sudo_cmd=""

@@ -2,11 +2,13 @@
 # Installs what is missing, then builds and runs every test twice: in a
 # Release build (all tests, the three-minute real-time run of the whole
 # timeline included, in parallel with the rest) and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (all but that long run).
-# Ends with one line "N passed, N failed" over both builds; exits non-zero
+# AddressSanitizer and UndefinedBehaviorSanitizer (all but that long run);
+# then the browser build and its tests (scripts/web.sh test).
+# Ends with one line "N passed, N failed" over all three; exits non-zero
 # when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
 #   VIRL_SAN_BUILD_DIR   sanitizer build folder (default: build-san)
+#   VIRL_WEB_BUILD_DIR   browser build folder (default: build-web)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
@@ -65,6 +67,21 @@ else
   echo "sanitizer build failed"
   status=1
 fi
+
+echo "== Browser build (Emscripten) and its tests: golden frames under Node, the page in headless Chromium"
+# scripts/web.sh installs its own packages, builds the site from the Release
+# build's data and ends with its own "N passed, N failed", added in here.
+web_log=$(mktemp)
+bash scripts/web.sh test 2>&1 | tee "$web_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+web_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$web_log" | tail -n 1)
+if [ -n "$web_line" ]; then
+  passed=$((passed + $(cut -d' ' -f1 <<<"$web_line")))
+  failed=$((failed + $(cut -d' ' -f3 <<<"$web_line")))
+else
+  status=1
+fi
+rm -f "$web_log"
 
 [ "$failed" -eq 0 ] || status=1
 echo "$passed passed, $failed failed"

@@ -46,6 +46,14 @@ TEST(Options, AcceptedCommandLines) {
       {{"--hashes", "frames.txt"}, RunMode::Hashes, 1, false, "frames.txt", VideoFormat::Y4m, 0},
       {{"--scale", "1", "--help"}, RunMode::Help, 1, false, "", VideoFormat::Y4m, 0},
       {{"-h", "--bogus"}, RunMode::Help, 1, false, "", VideoFormat::Y4m, 0},  // help wins over what follows
+      {{"--version", "--bogus"}, RunMode::Version, 1, false, "", VideoFormat::Y4m, 0},
+      // GNU forms: attached values, abbreviations, "--" ending the options.
+      {{"--scale=3"}, RunMode::Play, 3, false, "", VideoFormat::Y4m, 0},
+      {{"--scal=2", "--full"}, RunMode::Play, 2, true, "", VideoFormat::Y4m, 0},
+      {{"--render=-", "--scale", "2"}, RunMode::Render, 2, false, "-", VideoFormat::Y4m, 0},
+      {{"--screenshot=33", "f.png"}, RunMode::Screenshot, 1, false, "f.png", VideoFormat::Y4m, 33},
+      {{"--hashes", "--scale"}, RunMode::Hashes, 1, false, "--scale", VideoFormat::Y4m, 0},  // a value, not an option
+      {{"--scale", "2", "--"}, RunMode::Play, 2, false, "", VideoFormat::Y4m, 0},
   };
   for (const Accepted& c : cases) {
     Options options;
@@ -92,7 +100,15 @@ TEST(Options, RefusedCommandLines) {
       {"--screenshot", "86400001", "a.png"},
       {"--bogus"},
       {"scale"},
-      {"--scale=2"},
+      {"--scale=2x"},
+      {"--scale=4294967297"},  // wraps to 1 in 32 bits
+      {"--scale=18446744073709551617"},  // wraps to 1 in 64 bits
+      {"--screenshot=4294967296", "a.png"},
+      {"--s", "2"},  // ambiguous: --scale or --screenshot
+      {"--fullscreen=yes"},
+      {"-x"},
+      {"--", "--scale", "2"},  // after "--" nothing is an option, and the program takes no files
+      {"--scale", "2", "extra"},
   };
   for (const auto& args : cases) {
     Options options;
@@ -105,11 +121,28 @@ TEST(Options, RefusedCommandLines) {
   }
 }
 
+TEST(Options, EveryCallStartsAFreshScan) {
+  // getopt keeps its position between calls; a stale one would skip options
+  // or read past the end of a shorter command line.
+  Options options;
+  std::string error;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_FALSE(parse({"--scale", "2", "--bogus"}, options, error));
+    ASSERT_TRUE(parse({"--scale", "3"}, options, error)) << error;
+    EXPECT_EQ(options.scale, 3);
+    ASSERT_TRUE(parse({}, options, error)) << error;
+    EXPECT_EQ(options.scale, 1);
+    ASSERT_FALSE(parse({"--screenshot", "5"}, options, error));
+    ASSERT_TRUE(parse({"--fullscreen"}, options, error)) << error;
+    EXPECT_TRUE(options.fullscreen);
+  }
+}
+
 TEST(Options, UsageIsOneLineNamingEveryOption) {
   const std::string usage = usageLine();
   EXPECT_EQ(usage.find('\n'), std::string::npos);
   const std::string help = helpText();
-  for (const char* option : {"--help", "--scale", "--fullscreen", "--render", "--screenshot", "--hashes"}) {
+  for (const char* option : {"--help", "--version", "--scale", "--fullscreen", "--render", "--screenshot", "--hashes"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }

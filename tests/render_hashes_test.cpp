@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,24 @@ TEST(HashList, MalformedLinesAreRefused) {
   int badLine = -1;
   EXPECT_FALSE(readHashList("no_such_hash_list.txt", lines, badLine));
   EXPECT_EQ(badLine, 0);
+}
+
+// The browser build compares its sine table with this file (scripts/web.sh):
+// the file must be what the desktop build's table gives.
+TEST(SineTableDigests, AreTheRecordedOnes) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  writeSineTableDigests(out);
+  std::rewind(out);
+  std::string written;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, out)) > 0) written.append(chunk, got);
+  std::fclose(out);
+  std::ifstream in(VIRL_SOURCE_DIR "/tests/golden/sine_table.txt");
+  const std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, recorded);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 64);
 }
 
 TEST(OfflineTimeline, EndsWithTheFrameThatFindsPosition35) {

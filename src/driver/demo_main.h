@@ -1,12 +1,12 @@
 // demoMain: start-up with the loading bar, the main loop and shutdown. The
-// three pieces are also used by the offline renderer, which runs the same
-// start-up without a sound device and drives the frames on its own clock.
+// start-up and shutdown are also used by the offline renderer, which runs the
+// same start-up without a sound device and drives the frames on its own clock.
+// The main loop is in main_loop.h.
 #pragma once
-#include <SDL_mixer.h>
-
 #include <memory>
 
 #include "driver/frame_scheduler.h"
+#include "driver/music.h"
 #include "driver/scene_set.h"
 #include "gfx/font.h"
 
@@ -17,7 +17,7 @@ struct Production {
   std::unique_ptr<Font> font;
   SceneSet scenes;
   std::unique_ptr<FrameScheduler> scheduler;  // created once the scenes exist
-  Mix_Music* music = nullptr;                 // null when started without sound
+  Music music;                                // not opened when started without sound
 };
 
 enum class Sound { Play, Silent };
@@ -27,9 +27,6 @@ enum class Sound { Play, Silent };
 // Sound::Play, the audio device and the music. Sound::Silent skips only the
 // mixer calls: every step, random draw and clock reading happens as usual.
 void startUp(Production& production, Sound sound);
-// The real-time loop: a frame when one is due, then the event queue. Returns
-// after the turn in which the timeline ended or the user quit.
-void runMainLoop(Production& production);
 // The shutdown sequence; the mixer calls only if the music was started.
 void shutDown(Production& production);
 

@@ -33,13 +33,32 @@ int32_t noiseBrightnessFor(int32_t p, int32_t r, int32_t previous) {
   return brightness;
 }
 
+int32_t positionAt(uint32_t ms) {
+  SongClock probe(nullptr);  // the clock's own arithmetic; no pattern data needed
+  probe.advance(ms);
+  return probe.position();
+}
+
+uint32_t timelineFrameCount() {
+  uint32_t frame = 0;
+  while (!(sceneMaskFor(positionAt(frame * kFramePeriodMs)) & kMaskQuit)) ++frame;
+  return frame + 1;
+}
+
 bool FrameScheduler::runFrame() {
   if (!(nextFrameTicks < ticksNow())) return false;
   nextFrameTicks += kFramePeriodMs;  // the grid never resets: late frames follow back to back
 
+  drawFrame(ticksNow() - musicStartTicks);
+  if (debugOverlay) drawOverlay();
+  Screen::instance()->present();
+  return true;
+}
+
+void FrameScheduler::drawFrame(uint32_t frameSongMs) {
   Screen* screen = Screen::instance();
   SongClock* clock = SongClock::instance();
-  songMs = ticksNow() - musicStartTicks;
+  songMs = frameSongMs;
   clock->advance(songMs);
   const int32_t p = clock->position();
   const int32_t r = clock->row();
@@ -72,10 +91,6 @@ bool FrameScheduler::runFrame() {
   if ((mask & kMaskFlower) && scenes.flower) scenes.flower->render();
   if ((mask & kMaskTitle) && scenes.title) scenes.title->render();
   if (mask & kMaskNoise) drawNoise();
-
-  if (debugOverlay) drawOverlay();
-  screen->present();
-  return true;
 }
 
 void FrameScheduler::drawNoise() {
@@ -98,6 +113,7 @@ void FrameScheduler::drawOverlay() {
   font->drawText(80, screen->dirtyTop + 5, line);
   std::snprintf(line, sizeof line, "FPS % 3d", screen->fps());
   font->drawText(10, screen->dirtyTop + 5, line);
+  if (paused) font->drawText(10, screen->dirtyTop + 15, "PAUSED");
 }
 
 }  // namespace virl

@@ -26,6 +26,11 @@ constexpr uint32_t kFramePeriodMs = 33;
 
 // The SceneMask for a pattern position.
 int32_t sceneMaskFor(int32_t position);
+// The song clock's pattern position at song time ms.
+int32_t positionAt(uint32_t ms);
+// Number of frames on a timeline whose frame k has song time 33k, from song
+// time 0 to the frame that sets the quit bit, inclusive.
+uint32_t timelineFrameCount();
 // The noise finale's brightness mask after a frame at (position, row); before
 // position 32 it keeps its previous value.
 int32_t noiseBrightnessFor(int32_t position, int32_t row, int32_t previous);
@@ -37,6 +42,14 @@ class FrameScheduler {
   // Draws and presents one frame when the grid says one is due; returns
   // whether it did.
   bool runFrame();
+  // The drawing part of a frame at song time songMs: the song clock, the
+  // SceneMask, the scenes' updates and renders and the noise finale; no
+  // overlay, nothing presented.
+  void drawFrame(uint32_t songMs);
+  // The debug overlay over the frame: position and row, frames per second
+  // and, while paused, "PAUSED".
+  // Milliseconds from now until a frame is due: 0 when runFrame would draw one.
+  uint32_t msUntilDue(uint32_t now) const { return nextFrameTicks < now ? 0 : nextFrameTicks - now + 1; }
 
   uint32_t musicStartTicks = 0;  // tick count when the music started
   uint32_t nextFrameTicks = 0;   // the frame grid: next frame is due once the clock passes it
@@ -44,10 +57,11 @@ class FrameScheduler {
   int32_t sceneMask = 1;         // 1 selects nothing and differs from every timeline value
   int32_t noiseBrightness = 0;   // bit mask for the finale's random greys
   bool debugOverlay = false;     // toggled by the p key
+  bool paused = false;           // the player paused the show: the overlay says so
+  void drawOverlay();
 
  private:
   void drawNoise();
-  void drawOverlay();
 
   SceneSet& scenes;
   const Font* font;

@@ -1,9 +1,15 @@
-// Option parsing: every option at most once, values checked in full (digits
-// only, ranges, file name extensions) so a typo never starts a long render.
+// Option parsing with the C library's getopt_long, in the GNU manner:
+// `--scale=3` and `--scale 3` alike, unambiguous abbreviations of long
+// options, `--` ends the options, `-h` for `--help`. Every option at most
+// once, values checked in full (digits only with an overflow check, ranges,
+// file name extensions) so a typo never starts a long render. Safe to call
+// any number of times: getopt's scan state is reset on every call.
 #include "driver/options.h"
 
-#include <cstring>
+#include <getopt.h>
 #include <strings.h>
+
+#include <cstring>
 
 #include <utility>
 
@@ -50,14 +56,19 @@ bool fail(std::string& error, std::string reason) {
 }  // namespace
 
 const char* usageLine() {
-  return "usage: virl [--help] [--scale N] [--fullscreen] [--render FILE.y4m|.mp4|.mkv|.webm] "
+  return "usage: virl [--help] [--version] [--scale N] [--fullscreen] [--render FILE.y4m|.mp4|.mkv|.webm] "
          "[--screenshot MS FILE.png] [--hashes FILE]";
 }
 
+const char* versionLine() { return "virl " VIRL_VERSION; }
+
 const char* helpText() {
-  return "Without options: plays the production in a 320x240 window (run it from the folder "
-         "that holds data/).\n"
-         "  --help               this list\n"
+  return "Without options: plays the production in a 320x240 window. The data/ folder is\n"
+         "looked for in the working folder, beside the program, then in share/virl/ of the\n"
+         "installation. Keys: Space pauses and resumes, Left and Right jump one pattern back\n"
+         "or forward, Home starts again, p shows position and frame rate, Escape quits.\n"
+         "  -h, --help           this list\n"
+         "  --version            the program's version\n"
          "  --scale N            enlarge by whole pixels, N from 1 to 8: a 320N x 240N window, "
          "video or picture\n"
          "  --fullscreen         fill the screen with the largest whole-pixel enlargement, "
@@ -77,53 +88,104 @@ const char* helpText() {
          "                       in the same format; used by the golden-frame test\n";
 }
 
+namespace {
+
+enum OptionId { kHelp = 'h', kVersion = 256, kScale, kFullscreen, kRender, kHashes, kScreenshot };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"scale", required_argument, nullptr, kScale},
+    {"fullscreen", no_argument, nullptr, kFullscreen},
+    {"render", required_argument, nullptr, kRender},
+    {"hashes", required_argument, nullptr, kHashes},
+    {"screenshot", required_argument, nullptr, kScreenshot},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The reason for an option that lacks its value.
+std::string missingValue(int id) {
+  switch (id) {
+    case kScale: return "--scale needs a whole number from 1 to 8";
+    case kRender: return "--render needs a file name";
+    case kHashes: return "--hashes needs a file name";
+    case kScreenshot: return "--screenshot needs a song time in milliseconds and a file name";
+    default: return "an option needs a value";
+  }
+}
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   options = Options{};
   bool scaleGiven = false;
   bool outputGiven = false;  // --render, --screenshot and --hashes exclude each other
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const int valuesLeft = argc - 1 - i;
-    if (arg == "--help" || arg == "-h") {
-      options.mode = RunMode::Help;
-      return true;
-    } else if (arg == "--fullscreen") {
-      if (options.fullscreen) return fail(error, "--fullscreen given twice");
-      options.fullscreen = true;
-    } else if (arg == "--scale") {
-      uint32_t scale = 0;
-      if (scaleGiven) return fail(error, "--scale given twice");
-      if (valuesLeft < 1 || !parseUnsigned(argv[i + 1], kMaxScreenScale, scale) || scale < 1)
-        return fail(error, "--scale needs a whole number from 1 to 8");
-      options.scale = static_cast<int32_t>(scale);
-      scaleGiven = true;
-      ++i;
-    } else if (arg == "--render" || arg == "--hashes") {
-      if (outputGiven) return fail(error, "--render, --screenshot and --hashes exclude each other");
-      if (valuesLeft < 1 || !*argv[i + 1]) return fail(error, arg + " needs a file name");
-      options.path = argv[i + 1];
-      if (arg == "--render") {
-        if (!videoFormatFor(options.path, options.videoFormat))
-          return fail(error, "--render needs a file ending in .y4m, .mp4, .mkv or .webm (or -)");
-        options.mode = RunMode::Render;
-      } else {
-        options.mode = RunMode::Hashes;
+  // getopt_long keeps its position in globals: start afresh on every call
+  // (0 also makes glibc forget any state of an earlier, unfinished scan).
+  // "+" stops at the first argument that is not an option instead of
+  // reordering argv; ":" reports a missing value as ':'; opterr = 0 keeps
+  // getopt's own messages off standard error.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    int longIndex = -1;
+    const int id = getopt_long(argc, argv, "+:h", kLongOptions, &longIndex);
+    if (id == -1) break;
+    const std::string arg = optind - 1 < argc && argv[optind - 1] ? argv[optind - 1] : "";
+    switch (id) {
+      case kHelp:
+        options.mode = RunMode::Help;
+        return true;
+      case kVersion:
+        options.mode = RunMode::Version;
+        return true;
+      case kFullscreen:
+        if (options.fullscreen) return fail(error, "--fullscreen given twice");
+        options.fullscreen = true;
+        break;
+      case kScale: {
+        uint32_t scale = 0;
+        if (scaleGiven) return fail(error, "--scale given twice");
+        if (!parseUnsigned(optarg, kMaxScreenScale, scale) || scale < 1)
+          return fail(error, "--scale needs a whole number from 1 to 8");
+        options.scale = static_cast<int32_t>(scale);
+        scaleGiven = true;
+        break;
       }
-      outputGiven = true;
-      ++i;
-    } else if (arg == "--screenshot") {
-      if (outputGiven) return fail(error, "--render, --screenshot and --hashes exclude each other");
-      if (valuesLeft < 2 || !parseUnsigned(argv[i + 1], kMaxScreenshotMs, options.screenshotMs))
-        return fail(error, "--screenshot needs a song time in milliseconds and a file name");
-      options.path = argv[i + 2];
-      if (!endsWith(options.path, ".png")) return fail(error, "--screenshot needs a file ending in .png");
-      options.mode = RunMode::Screenshot;
-      outputGiven = true;
-      i += 2;
-    } else {
-      return fail(error, "unknown option " + arg);
+      case kRender:
+      case kHashes: {
+        const std::string name = id == kRender ? "--render" : "--hashes";
+        if (outputGiven) return fail(error, "--render, --screenshot and --hashes exclude each other");
+        if (!optarg || !*optarg) return fail(error, name + " needs a file name");
+        options.path = optarg;
+        if (id == kRender) {
+          if (!videoFormatFor(options.path, options.videoFormat))
+            return fail(error, "--render needs a file ending in .y4m, .mp4, .mkv or .webm (or -)");
+          options.mode = RunMode::Render;
+        } else {
+          options.mode = RunMode::Hashes;
+        }
+        outputGiven = true;
+        break;
+      }
+      case kScreenshot:
+        // Two values: the song time (getopt's value) and the file name after it.
+        if (outputGiven) return fail(error, "--render, --screenshot and --hashes exclude each other");
+        if (optind >= argc || !parseUnsigned(optarg, kMaxScreenshotMs, options.screenshotMs))
+          return fail(error, "--screenshot needs a song time in milliseconds and a file name");
+        options.path = argv[optind++];
+        if (!endsWith(options.path, ".png")) return fail(error, "--screenshot needs a file ending in .png");
+        options.mode = RunMode::Screenshot;
+        outputGiven = true;
+        break;
+      case ':':
+        return fail(error, missingValue(optopt));
+      default:  // '?': not an option of this program (optopt names a short one)
+        if (optopt > 0 && optopt < 256) return fail(error, std::string("unknown option -") + char(optopt));
+        return fail(error, "unknown option " + arg);
     }
   }
+  if (optind < argc) return fail(error, std::string("unexpected argument ") + argv[optind]);
   if (options.fullscreen && options.mode != RunMode::Play)
     return fail(error, "--fullscreen only applies to playing in a window");
   return true;

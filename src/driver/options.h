@@ -11,6 +11,7 @@ namespace virl {
 enum class RunMode {
   Play,        // the real-time production in a window (the default)
   Help,        // --help: list the options
+  Version,     // --version: print the version
   Render,      // --render FILE: the whole timeline as a video
   Screenshot,  // --screenshot MS FILE.png: the frame shown at song time MS
   Hashes,      // --hashes FILE: hashes of the frames listed in FILE
@@ -28,12 +29,15 @@ struct Options {
 };
 
 // Parses argv into options. On a wrong option or value returns false and
-// leaves a one-line reason in error.
+// leaves a one-line reason in error. argv is not reordered; every call starts
+// a fresh scan.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 
 // The one-line usage summary printed with a wrong option or value.
 const char* usageLine();
 // The rest of the --help text, printed after the usage line: one entry per option.
 const char* helpText();
+// The --version line: the program's name and version.
+const char* versionLine();
 
 }  // namespace virl

@@ -12,9 +12,13 @@ constexpr int kRandMax = 32767;
 // Next value of the sequence, 0..32767.
 int demoRand();
 
-// Restarts the sequence from a seed (1 is the start of every run). Only tests
-// use it: the program itself never seeds.
+// Restarts the sequence from a seed (1 is the start of every run). The program
+// never seeds within a run; a new run in the same process (tests, the offline
+// renderer, the browser's "play again") restarts the sequence from 1.
 void demoSrand(uint32_t seed);
+// The generator's whole state: demoSrand(demoRandState()) later continues the
+// sequence from this point (saving and restoring a point of the timeline).
+uint32_t demoRandState();
 
 // The generator's state (the seed the sequence would restart from to go on
 // from here). Only tests read it, to tell how many numbers have been drawn.

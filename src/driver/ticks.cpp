@@ -1,7 +1,5 @@
-// Tick source switch: SDL_GetTicks or a virtual millisecond counter.
+// Tick source switch: the platform's real clock or a virtual millisecond counter.
 #include "driver/ticks.h"
-
-#include <SDL.h>
 
 namespace virl {
 namespace {
@@ -9,7 +7,7 @@ bool virtualActive = false;
 uint32_t virtualNowMs = 0;
 }  // namespace
 
-uint32_t ticksNow() { return virtualActive ? virtualNowMs : SDL_GetTicks(); }
+uint32_t ticksNow() { return virtualActive ? virtualNowMs : realTicks(); }
 
 void useVirtualTicks(uint32_t nowMs) {
   virtualActive = true;

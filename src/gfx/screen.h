@@ -66,6 +66,9 @@ class Screen {
 
   // Copies the dirty band, or the whole surface when fullUpdate is set, to the window.
   void present();
+  // The rows the next present() copies: the dirty band clamped to the screen,
+  // or every row when fullUpdate is set.
+  void rowsToPresent(int32_t& top, int32_t& rows) const;
   // Sets every depth cell to value (a raw Fixed).
   void clearDepth(Fixed value);
   // Frames counted in the last completed second; counts this call.

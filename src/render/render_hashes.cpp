@@ -1,6 +1,8 @@
 // Frame hashing and the hash list's text format.
 #include "render/render_hashes.h"
 
+#include "driver/tables.h"
+
 #include <cinttypes>
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +78,19 @@ void writeHashList(std::FILE* out, const std::vector<HashListLine>& lines) {
       std::fprintf(out, "%" PRIu32 " %016" PRIx64 " %s\n", line.songMs, line.hash, line.label.c_str());
     else
       std::fprintf(out, "%s\n", line.text.c_str());
+  }
+}
+
+void writeSineTableDigests(std::FILE* out) {
+  constexpr int kBlock = 1024;
+  buildTables(nullptr);
+  for (int first = 0; first < kTableSize; first += kBlock) {
+    uint64_t hash = kFnvOffset;
+    for (int i = first; i < first + kBlock; ++i) {
+      const uint32_t entry = static_cast<uint32_t>(sinTable[i]);
+      for (int byte = 0; byte < 4; ++byte) hash = (hash ^ ((entry >> (8 * byte)) & 0xFFu)) * kFnvPrime;
+    }
+    std::fprintf(out, "sine %d-%d %016" PRIx64 "\n", first, first + kBlock - 1, hash);
   }
 }
 

@@ -1,7 +1,8 @@
 // Frame hashes for the golden-frame test. A hash list is a text file of
 // lines "MS HASH LABEL": the song time of a frame, the 16-hex-digit hash of
 // the frame shown then (or "-" before it is first recorded) and a free label;
-// blank lines and lines starting with '#' are kept as they are.
+// blank lines and lines starting with '#' are kept as they are. Also the
+// digests of the sine table, for comparing the tables of two builds.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,5 +30,10 @@ struct HashListLine {
 bool readHashList(const char* path, std::vector<HashListLine>& lines, int& badLine);
 // Writes the list in the same format, every entry with its hash.
 void writeHashList(std::FILE* out, const std::vector<HashListLine>& lines);
+
+// Builds the sine table and writes one line per 1024 entries, "sine FIRST-LAST
+// HASH" (FNV-1a over the entries, each as four bytes, low byte first), so two
+// builds can compare their tables and see which stretch differs.
+void writeSineTableDigests(std::FILE* out);
 
 }  // namespace virl

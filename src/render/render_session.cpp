@@ -1,5 +1,5 @@
-// The offline timeline and the three offline invocations: a video of the
-// whole timeline, one frame as a picture, and hashes of listed frames.
+// The three offline invocations: a video of the whole timeline, one frame as
+// a picture, and hashes of listed frames (offline_timeline.cpp).
 #include "render/render_session.h"
 
 #include <cstdio>
@@ -18,8 +18,6 @@
 
 namespace virl {
 namespace {
-
-uint32_t frameAtSongMs(uint32_t songMs) { return songMs / kFramePeriodMs; }  // the frame shown at songMs
 
 int renderVideo(const Options& options) {
   VideoOutput output;
@@ -59,69 +57,7 @@ int renderScreenshot(const Options& options) {
   return 0;
 }
 
-int renderHashes(const Options& options) {
-  std::vector<HashListLine> lines;
-  int badLine = 0;
-  const uint32_t total = timelineFrameCount();
-  bool valid = readHashList(options.path.c_str(), lines, badLine);
-  uint32_t lastFrame = 0;
-  for (const HashListLine& line : lines) {
-    if (!line.isEntry) continue;
-    valid = valid && frameAtSongMs(line.songMs) < total;
-    if (frameAtSongMs(line.songMs) > lastFrame) lastFrame = frameAtSongMs(line.songMs);
-  }
-  if (!valid) {
-    std::printf("error loading %s\n", options.path.c_str());
-    return 1;
-  }
-  OfflineTimeline timeline;
-  while (timeline.framesRendered() <= lastFrame) {
-    timeline.renderNextFrame();
-    const uint32_t frame = timeline.framesRendered() - 1;
-    for (HashListLine& line : lines)
-      if (line.isEntry && frameAtSongMs(line.songMs) == frame) line.hash = frameHash(timeline.shownFrame());
-  }
-  writeHashList(stdout, lines);
-  return 0;
-}
-
 }  // namespace
-
-uint32_t timelineFrameCount() {
-  // The song clock's own arithmetic, on a clock of its own without pattern data.
-  SongClock probe(nullptr);
-  uint32_t frame = 0;
-  for (;; ++frame) {
-    probe.advance(frame * kFramePeriodMs);
-    if (sceneMaskFor(probe.position()) & kMaskQuit) break;
-  }
-  return frame + 1;
-}
-
-OfflineTimeline::OfflineTimeline() {
-  // A hidden surface even where a display exists; the Screen's own buffer
-  // makes its surface hold exactly what a window would show.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  LoadingConsole::destroyInstance();
-  Screen::destroyInstance();
-  SongClock::destroyInstance();
-  Screen::configure(ScreenMode{.ownBuffer = true, .hidden = true});
-  demoSrand(1);  // the sequence every run of the program starts with
-  useVirtualTicks(kOfflineStartTicks);
-  startUp(production, Sound::Silent);
-}
-
-OfflineTimeline::~OfflineTimeline() {
-  shutDown(production);
-  Screen::configure(ScreenMode{});
-  useRealTicks();
-}
-
-void OfflineTimeline::renderNextFrame() {
-  setVirtualTicks(kOfflineStartTicks + frames * kFramePeriodMs);
-  production.scheduler->runFrame();  // always due: the grid stands one tick behind the clock
-  ++frames;
-}
 
 int renderMain(const Options& options) {
   switch (options.mode) {
@@ -130,7 +66,7 @@ int renderMain(const Options& options) {
     case RunMode::Screenshot:
       return renderScreenshot(options);
     case RunMode::Hashes:
-      return renderHashes(options);
+      return runHashList(options.path.c_str());
     case RunMode::Play:
     case RunMode::Help:
       break;

@@ -5,44 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/demo_main.h"
 #include "driver/options.h"
-#include "gfx/screen.h"
+#include "render/offline_timeline.h"
 
 namespace virl {
-
-// Virtual tick count during start-up. Frame k runs at tick 1 + 33k: the frame
-// grid (due once nextFrameTicks = 33k lies below the clock) releases exactly
-// one frame, and song time is 1 + 33k - musicStartTicks = 33k.
-constexpr uint32_t kOfflineStartTicks = 1;
-
-// Number of frames from song time 0 to the frame that sets the quit bit, inclusive.
-uint32_t timelineFrameCount();
-
-class OfflineTimeline {
- public:
-  // Runs the start-up (loading bar on the hidden surface, no sound).
-  OfflineTimeline();
-  // Runs the shutdown and returns the tick source to SDL's clock.
-  ~OfflineTimeline();
-  OfflineTimeline(const OfflineTimeline&) = delete;
-  OfflineTimeline& operator=(const OfflineTimeline&) = delete;
-
-  // Renders and presents the next frame of the timeline.
-  void renderNextFrame();
-  // Frames rendered so far; the latest is frame framesRendered() - 1.
-  uint32_t framesRendered() const { return frames; }
-  uint32_t songMs() const { return production.scheduler->songMs; }
-  int32_t sceneMask() const { return production.scheduler->sceneMask; }
-  // True once the latest frame has set the quit bit: the timeline is over.
-  bool ended() const { return (production.scheduler->sceneMask & kMaskQuit) != 0; }
-  // The latest frame as the window would show it.
-  FrameView shownFrame() const { return Screen::instance()->shownFrame(); }
-
- private:
-  Production production;
-  uint32_t frames = 0;
-};
 
 // Runs a Render, Screenshot or Hashes invocation; returns the exit status.
 int renderMain(const Options& options);

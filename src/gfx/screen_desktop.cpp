@@ -1,5 +1,7 @@
-// Screen construction, presentation (with whole-pixel enlargement when the
-// mode asks for it), fullscreen switching, depth clearing and the fps counter.
+// The desktop's side of the Screen: the SDL window, presentation (with
+// whole-pixel enlargement when the mode asks for it) and fullscreen switching.
+// The parts every platform shares are in screen_frame.cpp; the browser's
+// window side is src/web/web_screen.cpp.
 #include "gfx/screen.h"
 
 #include <algorithm>
@@ -7,31 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/ticks.h"
 #include "gfx/screen_scale.h"
 
 namespace virl {
 namespace {
-Screen* screenInstance = nullptr;
-ScreenMode nextMode;  // the mode instance() creates the Screen with
-
 [[noreturn]] void failVideo() {
   std::printf("Unable to set video: %s\n", SDL_GetError());
   std::exit(1);
 }
 }  // namespace
-
-void Screen::configure(const ScreenMode& mode) { nextMode = mode; }
-
-Screen* Screen::instance() {
-  if (!screenInstance) screenInstance = new Screen(kScreenWidth, kScreenHeight, 16, nextMode);
-  return screenInstance;
-}
-
-void Screen::destroyInstance() {
-  delete screenInstance;
-  screenInstance = nullptr;
-}
 
 Screen::Screen(int w, int h, int bitsPerPixel, const ScreenMode& screenMode) : mode(screenMode) {
   mode.scale = std::clamp(mode.scale, 1, kMaxScreenScale);
@@ -137,35 +123,13 @@ void Screen::copyRowsToSurface(int top, int rows) {
 }
 
 void Screen::present() {
-  int top = 0, rows = height;
-  if (!fullUpdate) {
-    // Every scene keeps its band inside the screen; clamping only guards the
-    // update rectangle against a wrong value.
-    top = dirtyTop < 0 ? 0 : dirtyTop;
-    const int bottom = dirtyTop + dirtyHeight > height ? height : dirtyTop + dirtyHeight;
-    rows = bottom - top;
-  }
+  int32_t top = 0, rows = 0;
+  rowsToPresent(top, rows);
   if (rows > 0) {
     if (!packedPixels.empty()) copyRowsToSurface(top, rows);
     if (!mode.hidden) SDL_UpdateRect(surface, originX, originY + top * scale, width * scale, rows * scale);
   }
   fullUpdate = false;
-}
-
-void Screen::clearDepth(Fixed value) {
-  for (int i = 0; i < pixelCount; ++i) depth[i] = value;
-}
-
-int32_t Screen::fps() {
-  const uint32_t nowMs = ticksNow();
-  if (nowMs - fpsStartTicks > 1000) {
-    fpsStartTicks = nowMs;
-    fpsLastCount = fpsFrameCount;
-    fpsFrameCount = 0;
-    return fpsLastCount;
-  }
-  ++fpsFrameCount;
-  return fpsLastCount;
 }
 
 }  // namespace virl

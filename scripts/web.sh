@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The browser build: a static site (index.html, the page's script and style,
+# virl.js, virl.wasm and virl.data, the packaged pictures, meshes, pattern
+# data and OGG) built with Emscripten into build-web/site.
+#   scripts/web.sh [build]     installs the web build's packages if missing, builds the site
+#   scripts/web.sh serve [PORT]  builds, then serves the site on http://127.0.0.1:PORT/ (8000)
+#   scripts/web.sh test        builds, then checks it: the golden frames in the browser
+#                              build under Node against the desktop build's, the download
+#                              size, and the page in headless Chromium (tests/web);
+#                              ends with "N passed, N failed"
+# The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
+# (default build; its data target is built when needed). The site goes to
+# VIRL_WEB_BUILD_DIR (default build-web).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+command=${1:-build}
+native=${VIRL_BUILD_DIR:-build}
+web=${VIRL_WEB_BUILD_DIR:-build-web}
+site=$web/site
+max_download=$((4 * 1024 * 1024))
+# Debian's emcc runs its JavaScript tools with node, which must find Debian's acorn.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+
+bash scripts/deps.sh web || exit 1
+
+build_site() {
+  echo "== Desktop data (for the package)"
+  if [ ! -f "$native/CMakeCache.txt" ]; then
+    cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  fi
+  cmake --build "$native" -j2 --target virldata virl >/dev/null || return 1
+  echo "== Browser build (Emscripten)"
+  emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" >/dev/null &&
+    cmake --build "$web" -j2 || return 1
+  local size
+  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+    "$site"/virl.data | tail -n 1 | cut -f1)
+  echo "site: $site, download $size bytes"
+}
+
+case $command in
+  build)
+    build_site
+    ;;
+  serve)
+    build_site || exit 1
+    port=${2:-8000}
+    echo "open http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    ;;
+  test)
+    passed=0
+    failed=0
+    count() { if [ "$1" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi; }
+    build_site
+    built=$?
+    count $built
+    [ "$built" -eq 0 ] || { echo "$passed passed, $failed failed"; exit 1; }
+
+    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+      "$site"/virl.data | tail -n 1 | cut -f1)
+    if [ "$size" -le "$max_download" ]; then echo "PASS download $size bytes (at most $max_download)"; count 0
+    else echo "FAIL download $size bytes, more than $max_download"; count 1; fi
+
+    echo "== Golden frames: browser build under Node against the desktop build"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"; [ -n "${server:-}" ] && kill "$server" 2>/dev/null' EXIT
+    cp -r "$native/data" "$work/data"
+    (cd "$work" && "$root/$native/virl" --hashes "$root/tests/golden/frames.txt" >native.txt) &&
+      (cd "$work" && node "$root/$web/virl_hashes.js" --hashes "$root/tests/golden/frames.txt" >web.txt)
+    if [ $? -eq 0 ] && diff -u "$work/native.txt" "$work/web.txt"; then
+      echo "PASS $(grep -c '^[0-9]' "$work/web.txt") golden frames hash the same in both builds"; count 0
+    else
+      echo "FAIL the browser build's frames differ from the desktop build's (lines above: - desktop, + browser)"; count 1
+    fi
+    if diff -q tests/golden/frames.txt "$work/native.txt" >/dev/null; then
+      echo "(the desktop build's hashes are the recorded ones)"
+    else
+      echo "(the desktop build's hashes differ from tests/golden/frames.txt; its own golden test says more)"
+    fi
+    if (cd "$work" && node "$root/$web/virl_hashes.js" --sine-table >table.txt) &&
+      diff -u tests/golden/sine_table.txt "$work/table.txt"; then
+      echo "PASS the sine table is the desktop's, entry for entry"; count 0
+    else
+      echo "FAIL the browser build's sine table differs (lines above: - desktop, + browser)"; count 1
+    fi
+
+    echo "== The page in headless Chromium"
+    (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts >"$work/npm.log" 2>&1) || {
+      cat "$work/npm.log"; echo "FAIL npm ci in tests/web"; count 1; echo "$passed passed, $failed failed"; exit 1; }
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$work/http.log" 2>&1 &
+    server=$!
+    for _ in $(seq 50); do
+      python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+      sleep 0.1
+    done
+    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" | tee "$work/browser.log"
+    line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tail -n 1)
+    if [ -n "$line" ]; then
+      passed=$((passed + $(cut -d' ' -f1 <<<"$line")))
+      failed=$((failed + $(cut -d' ' -f3 <<<"$line")))
+    else
+      echo "FAIL the browser test ended without its counts"; count 1
+    fi
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    ;;
+  *)
+    echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,39 @@
+// The desktop's main loop: turns, and between them a sleep that ends shortly
+// before the next grid point. The frame grid itself is unchanged: a frame is
+// drawn on the first turn after its grid point has passed. The loop sleeps
+// through all but the last millisecond in one piece, then in short naps while
+// it watches the millisecond clock, so a frame starts a fraction of a
+// millisecond after it is due and the process is idle in between. Events are
+// drained every turn, so no input waits longer than one frame period. When a
+// frame has just been drawn and enough time remains, the spare time first
+// prepares seeking a little further.
+#include <time.h>
+
+#include "driver/main_loop.h"
+
+namespace virl {
+namespace {
+
+constexpr uint32_t kLongestSleepMs = 33;  // one frame period: input is read at least this often
+constexpr long kNapNs = 200'000;          // 0.2 ms naps across the last millisecond
+
+void sleepNs(long ns) {
+  timespec span{ns / 1'000'000'000, ns % 1'000'000'000};
+  while (nanosleep(&span, &span) != 0) {
+  }
+}
+
+}  // namespace
+
+void runMainLoop(Production& production) {
+  LoopState state;
+  while (mainLoopTurn(production, state)) {
+    if (msUntilNextFrame(production, state) >= kPrepareGapMs) useSpareTime(production, state);
+    uint32_t wait = msUntilNextFrame(production, state);
+    if (wait > kLongestSleepMs) wait = kLongestSleepMs;
+    if (wait > 1) sleepNs(static_cast<long>(wait - 1) * 1'000'000);
+    else if (wait == 1) sleepNs(kNapNs);
+  }
+}
+
+}  // namespace virl

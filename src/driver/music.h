@@ -1,0 +1,55 @@
+// The production's music: one track on the sound device, played looping from
+// song time 0, which the player can pause, resume and move to another song
+// time. One small class with one implementation per platform (SDL_mixer on the
+// desktop in music_desktop.cpp, Web Audio in the browser); the build picks the
+// source file, so nothing else knows which is behind it.
+// Invariant: load() only after openDevice(), play() only after load(); close()
+// halts and frees the track, then closes the device, and is safe to repeat.
+#pragma once
+#include <cstdint>
+
+namespace virl {
+
+// The sound device's format: 22050 Hz, signed 16-bit little-endian samples
+// (SDL's AUDIO_S16LSB, 0x8010), stereo, 1024 samples per mixing buffer.
+struct AudioFormat {
+  int32_t frequency;
+  uint16_t sampleFormat;
+  int32_t channels;
+  int32_t chunkSamples;
+};
+constexpr AudioFormat kAudioFormat{22050, 0x8010, 2, 1024};
+
+class Music {
+ public:
+  Music() = default;
+  ~Music() { close(); }
+  Music(const Music&) = delete;
+  Music& operator=(const Music&) = delete;
+
+  // Opens the sound device with kAudioFormat. False on failure (see error()).
+  bool openDevice();
+  // Loads the track from a file. False on failure.
+  bool load(const char* path);
+  // Starts the track from its beginning, looping without end, then sets every
+  // sound channel and the music to full volume. False if it cannot start.
+  bool play();
+  void pause();
+  void resume();
+  // Moves playback to songMs milliseconds from the start of the track; a
+  // paused track stays paused.
+  void seekMs(uint32_t songMs);
+  // Halts and frees the track, then closes the device; does nothing for what
+  // was never opened.
+  void close();
+  // True between a successful load() and close().
+  bool loaded() const { return track != nullptr; }
+  // The platform's text for the latest failure.
+  static const char* error();
+
+ private:
+  void* track = nullptr;  // the platform's handle of the loaded track
+  bool deviceOpen = false;
+};
+
+}  // namespace virl

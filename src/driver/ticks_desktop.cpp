@@ -1,0 +1,10 @@
+// The desktop's real clock: SDL's millisecond tick count since SDL_Init.
+#include <SDL.h>
+
+#include "driver/ticks.h"
+
+namespace virl {
+
+uint32_t realTicks() { return SDL_GetTicks(); }
+
+}  // namespace virl

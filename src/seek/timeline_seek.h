@@ -1,0 +1,73 @@
+// Seeking in the timeline. The picture after a seek is exactly the frame the
+// offline render shows at the target song time: frame k of that render runs at
+// song time 33k after frames 0..k-1, and scenes carry state from frame to
+// frame and draw from the shared random sequence, so the target is reached by
+// drawing the frames before it (without presenting them) from a saved point.
+// Points are saved at the first frame of every pattern position. Saving them
+// all by replaying from the start would take seconds, so the player prepares
+// them ahead of play in the idle time between frames (prepareAhead): it puts
+// the live state aside, advances a replay cursor by a few frames, and puts the
+// live state back. A seek then draws at most about one pattern of frames.
+// The window shows each row as the latest present that copied it, so the
+// replay also keeps that picture (`shown`) and saves it with every point.
+// Invariant: patternStarts[p], when saved, holds the state just before the
+// first frame k whose song time 33k lies in position p; cursor holds the state
+// just before frame cursorFrame.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "seek/timeline_state.h"
+
+namespace virl {
+
+struct Production;
+
+// The length of one pattern in whole milliseconds: 128 rows of 41.6 ms.
+constexpr uint32_t kPatternMs = 5325;
+
+class TimelineSeek {
+ public:
+  // Saves the start of the timeline: call right after start-up, before the first frame.
+  explicit TimelineSeek(Production& production);
+
+  // The last frame a seek goes to: the one before the frame that ends the show.
+  uint32_t lastFrame() const { return frameCount - 2; }
+  // The frame the offline render shows at song time ms (the latest frame at or
+  // before it), at most lastFrame().
+  uint32_t frameAt(uint32_t ms) const;
+
+  // Replaces the production's state by the timeline just after frame target
+  // was drawn; the frame is in the screen's pixels, not yet presented.
+  void goToFrame(uint32_t target);
+  // Shows the picture the window would show after that frame (rows outside
+  // the frame's dirty band are those of earlier frames), with the debug
+  // overlay over it when asked; the screen's pixels stay as they are.
+  void presentShown(bool withOverlay);
+
+  // Uses idle time: while the cursor is less than `lead` frames ahead of
+  // frame `liveFrame`, draws up to maxFrames more timeline frames on the
+  // cursor, saving pattern starts as it passes them. The production's live
+  // state is the same afterwards. Returns the frames drawn.
+  uint32_t prepareAhead(uint32_t liveFrame, uint32_t lead, uint32_t maxFrames);
+
+  // Frames already covered by saved points (for tests and the benchmark).
+  uint32_t preparedFrames() const { return cursorFrame; }
+
+ private:
+  // Draws frames from..to-1 on the production's current state, saving any
+  // pattern start not yet saved.
+  void drawFrames(uint32_t from, uint32_t to);
+
+  Production& production;
+  uint32_t frameCount;                      // frames of the whole timeline
+  std::vector<TimelineState> patternStarts; // one slot per pattern position
+  std::vector<uint32_t> patternStartFrame;  // first frame of each position
+  TimelineState cursor;                     // the prepared state just before cursorFrame
+  uint32_t cursorFrame = 0;
+  TimelineState aside;                      // the live state while prepareAhead runs
+  std::vector<Rgb565> shown;                // the window's picture along the replay
+  std::vector<Rgb565> frameAside;           // the screen's pixels while presentShown runs
+};
+
+}  // namespace virl

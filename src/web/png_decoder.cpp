@@ -1,0 +1,168 @@
+// PNG chunks, filters and colour conversion. The chunks are read in file
+// order: IHDR first, PLTE before the image data for palette pictures, the IDAT
+// chunks joined and inflated into rows of one filter byte plus width * bpp
+// bytes, IEND last. Ancillary chunks are skipped (their CRCs still checked).
+#include "web/png_decoder.h"
+
+#include <cstring>
+
+#include "web/inflate.h"
+
+namespace virl {
+namespace {
+
+const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t readBigEndian(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+uint32_t crc32(const uint8_t* data, size_t size) {
+  static uint32_t table[256];
+  static bool built = false;
+  if (!built) {
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    built = true;
+  }
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// Bytes per pixel of an 8-bit picture of this colour type; 0 for a type not read.
+int bytesPerPixel(uint8_t colourType) {
+  switch (colourType) {
+    case 0: return 1;  // greyscale
+    case 2: return 3;  // RGB
+    case 3: return 1;  // palette index
+    case 4: return 2;  // greyscale + alpha
+    case 6: return 4;  // RGBA
+    default: return 0;
+  }
+}
+
+int paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = p > a ? p - a : a - p;
+  const int pb = p > b ? p - b : b - p;
+  const int pc = p > c ? p - c : c - p;
+  if (pa <= pb && pa <= pc) return a;
+  if (pb <= pc) return b;
+  return c;
+}
+
+// Undoes the row filters in place: rows of 1 + stride bytes, the first byte
+// the filter type. False on an unknown filter type.
+bool unfilter(uint8_t* rows, int32_t height, size_t stride, int bpp) {
+  const uint8_t* previous = nullptr;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = rows + static_cast<size_t>(y) * (stride + 1);
+    const uint8_t filter = row[0];
+    uint8_t* cur = row + 1;
+    for (size_t i = 0; i < stride; ++i) {
+      const int left = i >= static_cast<size_t>(bpp) ? cur[i - bpp] : 0;
+      const int up = previous ? previous[i] : 0;
+      const int upLeft = previous && i >= static_cast<size_t>(bpp) ? previous[i - bpp] : 0;
+      int predicted = 0;
+      switch (filter) {
+        case 0: predicted = 0; break;
+        case 1: predicted = left; break;
+        case 2: predicted = up; break;
+        case 3: predicted = (left + up) >> 1; break;
+        case 4: predicted = paeth(left, up, upLeft); break;
+        default: return false;
+      }
+      cur[i] = static_cast<uint8_t>(cur[i] + predicted);
+    }
+    previous = cur;
+  }
+  return true;
+}
+
+Rgb565 toRgb565(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<Rgb565>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+}  // namespace
+
+bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture) {
+  picture = DecodedPicture{};
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+  int32_t width = 0, height = 0;
+  uint8_t colourType = 0;
+  int bpp = 0;
+  bool haveHeader = false, ended = false;
+  uint8_t palette[256][3] = {};
+  uint32_t paletteSize = 0;
+  std::vector<uint8_t> compressed;
+  size_t pos = 8;
+  while (!ended) {
+    if (size - pos < 12) return false;
+    const uint32_t length = readBigEndian(data + pos);
+    if (length > size - pos - 12) return false;
+    const uint8_t* type = data + pos + 4;
+    const uint8_t* body = data + pos + 8;
+    if (crc32(type, length + 4) != readBigEndian(body + length)) return false;
+    const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
+    if (haveHeader == isHeader) return false;  // IHDR comes first and only once
+    if (isHeader) {
+      if (length != 13) return false;
+      const uint32_t w = readBigEndian(body), h = readBigEndian(body + 4);
+      colourType = body[9];
+      bpp = bytesPerPixel(colourType);
+      // Bit depth 8, compression 0, filter method 0, no interlacing.
+      if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide || body[8] != 8 || bpp == 0 ||
+          body[10] != 0 || body[11] != 0 || body[12] != 0)
+        return false;
+      width = static_cast<int32_t>(w);
+      height = static_cast<int32_t>(h);
+      haveHeader = true;
+    } else if (std::memcmp(type, "PLTE", 4) == 0) {
+      if (length % 3 != 0 || length == 0 || length > 768 || !compressed.empty()) return false;
+      paletteSize = length / 3;
+      std::memcpy(palette, body, length);
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      compressed.insert(compressed.end(), body, body + length);
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      ended = true;
+    } else if (!(type[0] & 0x20)) {
+      return false;  // an unknown critical chunk
+    }
+    pos += 12 + static_cast<size_t>(length);
+  }
+  if (compressed.empty() || (colourType == 3 && paletteSize == 0)) return false;
+
+  const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(bpp);
+  std::vector<uint8_t> rows((stride + 1) * static_cast<size_t>(height));
+  if (!zlibInflate(compressed.data(), compressed.size(), rows.data(), rows.size())) return false;
+  if (!unfilter(rows.data(), height, stride, bpp)) return false;
+
+  std::vector<Rgb565> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* src = rows.data() + static_cast<size_t>(y) * (stride + 1) + 1;
+    Rgb565* dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t* p = src + static_cast<size_t>(x) * static_cast<size_t>(bpp);
+      switch (colourType) {
+        case 0:
+        case 4: dst[x] = toRgb565(p[0], p[0], p[0]); break;
+        case 2:
+        case 6: dst[x] = toRgb565(p[0], p[1], p[2]); break;
+        default:
+          if (p[0] >= paletteSize) return false;
+          dst[x] = toRgb565(palette[p[0]][0], palette[p[0]][1], palette[p[0]][2]);
+          break;
+      }
+    }
+  }
+  picture.width = width;
+  picture.height = height;
+  picture.pixels = std::move(pixels);
+  return true;
+}
+
+}  // namespace virl

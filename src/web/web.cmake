@@ -1,0 +1,60 @@
+# The browser build (Emscripten, included by the top-level CMakeLists.txt):
+# the same engine sources as the desktop program, with the browser's side of
+# the platform seam from src/web instead of the *_desktop.cpp files, and no
+# offline renderer. Two programs:
+#   site/virl.{js,wasm,data}  the page's program; the data package holds the
+#                             pictures, meshes, pattern data and OGG;
+#   virl_hashes.js            the hash run for Node (one file, host files).
+# The data comes from a desktop build: -DVIRL_WEB_DATA_DIR=<build>/data.
+set(VIRL_WEB_DATA_DIR "" CACHE PATH "The generated data/ folder of a desktop build")
+if(NOT IS_DIRECTORY "${VIRL_WEB_DATA_DIR}")
+  message(FATAL_ERROR "VIRL_WEB_DATA_DIR must name the data/ folder of a desktop build")
+endif()
+
+file(GLOB_RECURSE VIRL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*_desktop\\.cpp$")
+list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/render/.*")
+list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/driver/main\\.cpp$")
+list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/web/web_(main|hashes_main)\\.cpp$")
+add_library(virlweb STATIC ${VIRL_WEB_ENGINE_SOURCES})
+target_include_directories(virlweb PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(virlweb PRIVATE VIRL_VERSION="${PROJECT_VERSION}")
+
+set(VIRL_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/web/web_page.js)
+set(VIRL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+# The page's program. Asyncify lets the start-up hand control back to the
+# browser between loading steps and while the music decodes.
+add_executable(virl ${CMAKE_SOURCE_DIR}/src/web/web_main.cpp)
+target_link_libraries(virl PRIVATE virlweb)
+set_target_properties(virl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VIRL_SITE_DIR} SUFFIX ".js"
+  LINK_DEPENDS ${VIRL_WEB_JS_LIBRARY})
+target_link_options(virl PRIVATE
+  --js-library ${VIRL_WEB_JS_LIBRARY}
+  "SHELL:--preload-file ${VIRL_WEB_DATA_DIR}@data"
+  "SHELL:--exclude-file *.stamp"
+  -sENVIRONMENT=web
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_virl_web_start
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS)
+
+# The static files of the page.
+set(VIRL_SITE_FILES index.html page.js page.css)
+foreach(file ${VIRL_SITE_FILES})
+  add_custom_command(OUTPUT ${VIRL_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/web/site/${file} ${VIRL_SITE_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/web/site/${file})
+  list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/${file})
+endforeach()
+add_custom_target(sitefiles ALL DEPENDS ${VIRL_SITE_OUTPUTS})
+
+# The hash run under Node, reading the host's files directly.
+add_executable(virl_hashes ${CMAKE_SOURCE_DIR}/src/web/web_hashes_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/render/offline_timeline.cpp ${CMAKE_SOURCE_DIR}/src/render/render_hashes.cpp)
+target_link_libraries(virl_hashes PRIVATE virlweb)
+set_target_properties(virl_hashes PROPERTIES SUFFIX ".js" LINK_DEPENDS ${VIRL_WEB_JS_LIBRARY})
+target_link_options(virl_hashes PRIVATE
+  --js-library ${VIRL_WEB_JS_LIBRARY}
+  -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
+  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1)

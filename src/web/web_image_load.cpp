@@ -1,0 +1,45 @@
+// The browser's picture loading: the file is read whole from the packaged
+// data (Emscripten's file system) and decoded by the project's own PNG
+// decoder, which converts colours exactly as the desktop's SDL conversion does
+// (checked against it by a unit test of the desktop build). The browser's own
+// image decoder is not used: drawing through a canvas may alter pixels.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "gfx/image.h"
+#include "gfx/screen.h"
+#include "web/png_decoder.h"
+
+namespace virl {
+namespace {
+
+// The whole file, or false when it cannot be read.
+bool readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  bytes.clear();
+  uint8_t chunk[16384];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace
+
+Image::Image(const char* path) {
+  Screen::instance();  // pictures load after the Screen exists, as on the desktop
+  std::vector<uint8_t> bytes;
+  DecodedPicture picture;
+  if (!readWholeFile(path, bytes) || !decodePng(bytes.data(), bytes.size(), picture)) failLoading(path);
+  width = picture.width;
+  height = picture.height;
+  pixelCount = width * height;
+  pixelStore = std::make_unique<Rgb565[]>(static_cast<size_t>(pixelCount));
+  pixels = pixelStore.get();
+  std::memcpy(pixels, picture.pixels.data(), static_cast<size_t>(pixelCount) * sizeof(Rgb565));
+}
+
+}  // namespace virl

@@ -1,0 +1,42 @@
+// The calls from the engine's browser side into the page (web_page.js, linked
+// as an Emscripten JS library). Everything the browser offers the program
+// goes through here: the canvas, the keyboard, the clock and Web Audio.
+// Under Node (the hash tool) only webNowMs is ever called.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// Shows rows [top, top + rows) of a 320x240 RGBA frame on the canvas.
+void virl_web_show_rows(const uint8_t* rgba, int32_t top, int32_t rows);
+// Enters or leaves fullscreen.
+void virl_web_toggle_fullscreen(void);
+// The real clock in milliseconds: the page's clock until the music first
+// plays, from then on the audio clock (continuous at the switch, never going back).
+double virl_web_now_ms(void);
+// The next queued key event: 0 when none, else key | down << 16 | alt << 17,
+// key being 27 (Escape), 13 (Return), 32 (Space), a lower-case letter, or
+// 1, 2, 3 for Left, Right and Home.
+int32_t virl_web_next_key(void);
+// Sets the page's title.
+void virl_web_set_title(const char* title);
+// Whether the page has an audio context (made on the start button's press).
+int32_t virl_web_audio_open(void);
+// Starts decoding the track at path in the packaged data (once per path) and
+// tells how far it is: 0 still decoding, 1 ready, -1 failed.
+int32_t virl_web_music_load(const char* path);
+// Plays the decoded track from songMs, looping; pauses, resumes and stops it.
+void virl_web_music_play(double songMs);
+void virl_web_music_pause(void);
+void virl_web_music_resume(void);
+void virl_web_music_stop(void);
+// Tells the page that the show has ended (it offers to play again).
+void virl_web_show_ended(void);
+// Tells the page that a frame was drawn: the grid point it was due at and the
+// clock reading when it was drawn, both in ms of virl_web_now_ms.
+void virl_web_frame_drawn(double dueMs, double drawnMs);
+}
+
+namespace virl {
+inline void webShowRows(const uint8_t* rgba, int32_t top, int32_t rows) { virl_web_show_rows(rgba, top, rows); }
+inline void webToggleFullscreen() { virl_web_toggle_fullscreen(); }
+}  // namespace virl

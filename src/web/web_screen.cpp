@@ -1,0 +1,91 @@
+// The browser's side of the Screen: the engine draws into the Screen's own
+// packed 320x240 buffer; present() copies the dirty band (or the whole frame)
+// into the shown frame, which is what the page's canvas holds, and hands the
+// changed rows to the page as RGBA. Enlargement, centring and fullscreen are
+// the page's business (CSS scaling by whole pixels), so `scale` stays 1 and
+// there is no SDL surface: `surface` and `format` stay null.
+// A hidden Screen (the hash tool under Node) keeps the shown frame up to date
+// and never calls the page.
+#include "web/web_screen.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "gfx/screen.h"
+#include "web/web_page.h"
+
+namespace virl {
+namespace {
+// One Screen exists at a time; its shown frame and the rows converted for the canvas.
+Rgb565 shownPixels[kScreenPixels];
+uint8_t canvasRgba[kScreenPixels * 4];
+bool yieldAfterPresent = false;
+
+// Widens the rows [top, top + rows) of the shown frame to RGBA: each channel's
+// top bits repeated into its low bits, so 0 stays 0 and the maximum becomes 255
+// (and the top bits of each byte give back the Rgb565 value).
+void widenRows(int top, int rows) {
+  for (int i = top * kScreenWidth; i < (top + rows) * kScreenWidth; ++i) {
+    const Rgb565 p = shownPixels[i];
+    const int r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    uint8_t* out = canvasRgba + static_cast<size_t>(i) * 4;
+    out[0] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    out[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+    out[2] = static_cast<uint8_t>((b << 3) | (b >> 2));
+    out[3] = 255;
+  }
+}
+}  // namespace
+
+Screen::Screen(int w, int h, int /*bitsPerPixel*/, const ScreenMode& screenMode) : mode(screenMode) {
+  mode.ownBuffer = true;
+  width = w;
+  height = h;
+  pixelCount = w * h;
+  packedPixels.assign(static_cast<size_t>(pixelCount), 0);
+  pixels = packedPixels.data();
+  std::memset(shownPixels, 0, sizeof shownPixels);
+  fpsStartTicks = 0;
+  fpsFrameCount = 0;
+  fpsLastCount = 0;
+  camera = std::make_unique<Camera>();
+  clearDepth(kFarDepth);
+  copyRowsToSurface(0, height);
+  dirtyTop = 0;
+  dirtyHeight = kScreenHeight;
+  fullUpdate = true;
+}
+
+Screen::~Screen() { camera.reset(); }
+
+bool Screen::openVideo() { return true; }
+
+bool Screen::toggleFullscreen() {
+  if (!mode.hidden) webToggleFullscreen();
+  return true;
+}
+
+FrameView Screen::shownFrame() const {
+  return FrameView{reinterpret_cast<const uint8_t*>(shownPixels), kScreenWidth * 2};
+}
+
+void Screen::copyRowsToSurface(int top, int rows) {
+  std::memcpy(shownPixels + top * kScreenWidth, pixels + top * kScreenWidth,
+              static_cast<size_t>(rows) * kScreenWidth * sizeof(Rgb565));
+  if (mode.hidden) return;
+  widenRows(top, rows);
+  webShowRows(canvasRgba, top, rows);
+}
+
+void Screen::present() {
+  int32_t top = 0, rows = 0;
+  rowsToPresent(top, rows);
+  if (rows > 0) copyRowsToSurface(top, rows);
+  fullUpdate = false;
+  if (yieldAfterPresent && !mode.hidden) emscripten_sleep(0);
+}
+
+void setPresentYields(bool yields) { yieldAfterPresent = yields; }
+
+}  // namespace virl

@@ -1,0 +1,16 @@
+// The browser's real clock: the page's clock in whole milliseconds until the
+// music first plays, then the audio clock (web_page.h), so song time, which
+// is measured on this clock, follows the sound that is heard.
+#include <cstdint>
+
+#include "driver/ticks.h"
+#include "web/web_page.h"
+
+namespace virl {
+
+uint32_t realTicks() {
+  // Wraps like SDL's tick count after 49.7 days.
+  return static_cast<uint32_t>(static_cast<uint64_t>(virl_web_now_ms()));
+}
+
+}  // namespace virl

@@ -1,0 +1,85 @@
+// Seeking: the picture after a seek is the offline render's frame at the
+// target song time, whether the seek starts from the timeline's start, from a
+// pattern start saved by an earlier seek, or from points prepared in the
+// spare time between frames, and preparing leaves the live state untouched.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "render/render_hashes.h"
+#include "render/render_session.h"
+#include "seek/timeline_seek.h"
+
+namespace virl {
+namespace {
+
+// Runs in the folder that holds the generated data/.
+class InDataParent {
+ public:
+  InDataParent() : previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(std::filesystem::path(VIRL_DATA_DIR).parent_path());
+  }
+  ~InDataParent() { std::filesystem::current_path(previous); }
+
+ private:
+  std::filesystem::path previous;
+};
+
+// The picture a seek shows: the target frame presented whole.
+uint64_t shownAfterSeek(OfflineTimeline& timeline, TimelineSeek& seek, uint32_t frame) {
+  seek.goToFrame(frame);
+  seek.presentShown(false);
+  return frameHash(timeline.shownFrame());
+}
+
+TEST(TimelineSeek, ShowsTheOfflineFrameAtTheTargetFromAnyStartingPoint) {
+  InDataParent inData;
+  OfflineTimeline timeline;
+  TimelineSeek seek(timeline.running());  // saved before the first frame, as the player does
+  const uint32_t last = seek.lastFrame();
+  // Frames across the timeline: first frame, mid-pattern, the first frame of
+  // a pattern, each scene, the noise finale and the last frame before the end.
+  const uint32_t targets[] = {0, 1, 161, 200, 700, 1400, 1800, 2500, 3300, 4000, 4700, 5200, 5500, last};
+  std::map<uint32_t, uint64_t> straight;
+  while (timeline.framesRendered() <= last) {
+    timeline.renderNextFrame();
+    const uint32_t frame = timeline.framesRendered() - 1;
+    for (uint32_t t : targets)
+      if (t == frame) straight[t] = frameHash(timeline.shownFrame());
+  }
+  ASSERT_EQ(straight.size(), std::size(targets));
+
+  // The far end first: drawn from the start, saving every pattern start on the way.
+  EXPECT_EQ(shownAfterSeek(timeline, seek, last), straight[last]);
+  // Then backwards and forwards from the saved pattern starts.
+  for (uint32_t t : {1400u, 0u, 5500u, 161u, 3300u, 1u, 2500u, 200u, 4700u, 700u, 5200u, 1800u, 4000u})
+    EXPECT_EQ(shownAfterSeek(timeline, seek, t), straight[t]) << "frame " << t;
+}
+
+TEST(TimelineSeek, PreparingAheadLeavesPlayAsItWasAndServesLaterSeeks) {
+  InDataParent inData;
+  std::vector<uint64_t> alone;  // the timeline drawn without preparation
+  {
+    OfflineTimeline timeline;
+    for (uint32_t frame = 0; frame <= 1100; ++frame) {
+      timeline.renderNextFrame();
+      alone.push_back(frameHash(timeline.shownFrame()));
+    }
+  }
+  OfflineTimeline timeline;
+  TimelineSeek seek(timeline.running());
+  for (uint32_t frame = 0; frame <= 700; ++frame) {
+    seek.prepareAhead(frame, 400, 12);  // between frames, as the player does
+    timeline.renderNextFrame();
+    ASSERT_EQ(frameHash(timeline.shownFrame()), alone[frame]) << "frame " << frame;
+  }
+  EXPECT_GE(seek.preparedFrames(), 1000u);
+  // Seeks served by the prepared points, the cursor's own (1100) among them.
+  for (uint32_t t : {1100u, 1050u, 900u, 705u})
+    EXPECT_EQ(shownAfterSeek(timeline, seek, t), alone[t]) << "frame " << t;
+}
+
+}  // namespace
+}  // namespace virl

@@ -1,0 +1,198 @@
+// The browser build's own PNG decoder against the desktop's picture loader
+// (SDL_image and SDL's conversion): every picture the generator writes, and
+// written fixtures of every colour type it reads, compressed with every row
+// filter, must give the same Rgb565 pixels. Damaged files are refused
+// without reading outside the file (the sanitizer build checks that).
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation_fixtures.h"
+#include "gfx/image.h"
+#include "web/inflate.h"
+#include "web/png_decoder.h"
+
+namespace virl {
+namespace {
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void expectSameAsDesktop(const std::string& path) {
+  const std::vector<uint8_t> bytes = readFile(path);
+  ASSERT_FALSE(bytes.empty()) << path;
+  DecodedPicture decoded;
+  ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), decoded)) << path;
+  Image desktop(path.c_str());
+  ASSERT_EQ(decoded.width, desktop.width) << path;
+  ASSERT_EQ(decoded.height, desktop.height) << path;
+  for (int32_t i = 0; i < desktop.pixelCount; ++i)
+    ASSERT_EQ(decoded.pixels[static_cast<size_t>(i)], desktop.pixels[i]) << path << " pixel " << i;
+}
+
+TEST(WebPngDecoder, EveryGeneratedPictureDecodesAsOnTheDesktop) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VIRL_DATA_DIR)) {
+    if (entry.path().extension() != ".png") continue;
+    expectSameAsDesktop(entry.path().string());
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 20);
+}
+
+// Writes a PNG of the given colour type with libpng, every row through the
+// given filter, at the given compression level (0 stores, 9 compresses most).
+void writeFixture(const std::string& path, int width, int height, int colourType, int filter, int level) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) std::abort();
+  png_init_io(png, file);
+  png_set_compression_level(png, level);
+  png_set_filter(png, 0, filter);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette(256);
+  for (int i = 0; i < 256; ++i)
+    palette[static_cast<size_t>(i)] = {static_cast<png_byte>(i * 7), static_cast<png_byte>(255 - i),
+                                       static_cast<png_byte>(i * 13)};
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 256);
+  png_write_info(png, info);
+  const int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                       : colourType == PNG_COLOR_TYPE_RGB     ? 3
+                       : colourType == PNG_COLOR_TYPE_GA      ? 2
+                                                              : 1;
+  std::vector<png_byte> row(static_cast<size_t>(width) * channels);
+  for (int y = 0; y < height; ++y) {
+    // A gradient with noise: every filter predicts some bytes well and some badly.
+    for (size_t i = 0; i < row.size(); ++i)
+      row[i] = static_cast<png_byte>((static_cast<int>(i) * 3 + y * 5) ^ ((static_cast<int>(i) * 7919 + y * 104729) >> 5));
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+struct FixtureCase {
+  int colourType;
+  int filter;
+  int level;
+  const char* name;
+};
+
+TEST(WebPngDecoder, EveryColourTypeAndFilterDecodesAsOnTheDesktop) {
+  const FixtureCase cases[] = {
+      {PNG_COLOR_TYPE_RGB, PNG_FILTER_NONE, 9, "rgb-none"},
+      {PNG_COLOR_TYPE_RGB, PNG_FILTER_SUB, 9, "rgb-sub"},
+      {PNG_COLOR_TYPE_RGB, PNG_FILTER_UP, 9, "rgb-up"},
+      {PNG_COLOR_TYPE_RGB, PNG_FILTER_AVG, 9, "rgb-average"},
+      {PNG_COLOR_TYPE_RGB, PNG_FILTER_PAETH, 9, "rgb-paeth"},
+      {PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 1, "rgb-fast"},
+      {PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 0, "rgb-stored"},
+      {PNG_COLOR_TYPE_RGB_ALPHA, PNG_ALL_FILTERS, 6, "rgba"},
+      {PNG_COLOR_TYPE_GRAY, PNG_ALL_FILTERS, 6, "grey"},
+      {PNG_COLOR_TYPE_GA, PNG_ALL_FILTERS, 6, "grey-alpha"},
+      {PNG_COLOR_TYPE_PALETTE, PNG_ALL_FILTERS, 6, "palette"},
+  };
+  fixture::ScratchDir dir;
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string(c.name) + ".png";
+    writeFixture(path, 37, 23, c.colourType, c.filter, c.level);  // odd width: padded rows on the desktop
+    expectSameAsDesktop(path);
+  }
+}
+
+// A small valid picture to damage.
+std::vector<uint8_t> sampleFile() {
+  fixture::ScratchDir dir;
+  writeFixture("sample.png", 9, 5, PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 9);
+  return readFile("sample.png");
+}
+
+void writeBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// Rewrites the CRC of the chunk starting at `at` (length field) after an edit.
+void fixCrc(std::vector<uint8_t>& bytes, size_t at) {
+  const uint32_t length = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                          (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+  writeBigEndian(bytes, at + 8 + length,
+                 static_cast<uint32_t>(crc32(0, bytes.data() + at + 4, static_cast<uInt>(length + 4))));
+}
+
+TEST(WebPngDecoder, DamagedFilesAreRefused) {
+  const std::vector<uint8_t> good = sampleFile();
+  DecodedPicture picture;
+  ASSERT_TRUE(decodePng(good.data(), good.size(), picture));
+  // IHDR's length field is at 8, its data at 16: width, height, depth, colour type, ...
+  struct Damage {
+    const char* name;
+    size_t at;
+    uint8_t value;
+    bool fixCrcAfter;
+  };
+  const Damage damages[] = {
+      {"signature", 1, 'X', false},       {"IHDR crc", 29, 0x00, false},
+      {"bit depth 16", 24, 16, true},     {"colour type 1", 25, 1, true},
+      {"interlaced", 28, 1, true},        {"width 0", 19, 0, true},
+      {"height beyond the limit", 20, 0x40, true},
+  };
+  for (const Damage& d : damages) {
+    std::vector<uint8_t> bytes = good;
+    if (d.name == std::string("width 0")) bytes[16] = bytes[17] = bytes[18] = 0;
+    bytes[d.at] = d.value;
+    if (d.fixCrcAfter) fixCrc(bytes, 8);
+    EXPECT_FALSE(decodePng(bytes.data(), bytes.size(), picture)) << d.name;
+    EXPECT_TRUE(picture.pixels.empty()) << d.name;
+  }
+  // Every truncation, and every single flipped bit in the image data with
+  // its CRC made valid again (so the inflater itself meets the damage).
+  for (size_t n = 0; n < good.size(); ++n)
+    EXPECT_FALSE(decodePng(good.data(), n, picture)) << "truncated to " << n;
+  const size_t idat = 8 + 25;  // after the signature and IHDR
+  ASSERT_EQ(std::string(good.begin() + idat + 4, good.begin() + idat + 8), "IDAT");
+  const uint32_t idatLength = (uint32_t{good[idat]} << 24) | (uint32_t{good[idat + 1]} << 16) |
+                              (uint32_t{good[idat + 2]} << 8) | good[idat + 3];
+  for (size_t i = 0; i < idatLength; ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<uint8_t> bytes = good;
+      bytes[idat + 8 + i] ^= static_cast<uint8_t>(1 << bit);
+      fixCrc(bytes, idat);
+      // Most flips are caught by the inflater or the checksum; none may crash.
+      if (decodePng(bytes.data(), bytes.size(), picture)) {
+        EXPECT_EQ(picture.pixels.size(), 45u);
+      }
+    }
+  }
+}
+
+TEST(WebInflate, StreamsOfTheWrongLengthAreRefused) {
+  // zlib stream of "abc" in one stored block.
+  const uint8_t stream[] = {0x78, 0x01, 0x01, 0x03, 0x00, 0xFC, 0xFF, 'a', 'b', 'c', 0x02, 0x4D, 0x01, 0x27};
+  uint8_t out[4] = {};
+  EXPECT_TRUE(zlibInflate(stream, sizeof stream, out, 3));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 3), "abc");
+  EXPECT_FALSE(zlibInflate(stream, sizeof stream, out, 2)) << "longer than expected";
+  EXPECT_FALSE(zlibInflate(stream, sizeof stream, out, 4)) << "shorter than expected";
+  uint8_t badSum[sizeof stream];
+  std::copy(std::begin(stream), std::end(stream), badSum);
+  badSum[sizeof stream - 1] ^= 1;
+  EXPECT_FALSE(zlibInflate(badSum, sizeof badSum, out, 3)) << "wrong Adler-32";
+}
+
+}  // namespace
+}  // namespace virl
