@@ -2,10 +2,10 @@
 // them between frames.
 #include "seek/timeline_seek.h"
 
+#include <algorithm>
+
 #include "driver/demo_main.h"
 #include "gfx/screen.h"
-
-#include <algorithm>
 
 namespace virl {
 
