@@ -40,8 +40,10 @@ TEST(TimelineSeek, ShowsTheOfflineFrameAtTheTargetFromAnyStartingPoint) {
   TimelineSeek seek(timeline.running());  // saved before the first frame, as the player does
   const uint32_t last = seek.lastFrame();
   // Frames across the timeline: first frame, mid-pattern, the first frame of
-  // a pattern, each scene, the noise finale and the last frame before the end.
-  const uint32_t targets[] = {0, 1, 161, 200, 700, 1400, 1800, 2500, 3300, 4000, 4700, 5200, 5500, last};
+  // a pattern, each scene (title 700, greets 1400 and 1800, credits 2500,
+  // logo overlay 3000, spider 3300, flower 4000, flare 4700), the noise
+  // finale and the last frame before the end.
+  const uint32_t targets[] = {0, 1, 161, 200, 700, 1400, 1800, 2500, 3000, 3300, 4000, 4700, 5200, 5500, last};
   std::map<uint32_t, uint64_t> straight;
   while (timeline.framesRendered() <= last) {
     timeline.renderNextFrame();
@@ -54,7 +56,7 @@ TEST(TimelineSeek, ShowsTheOfflineFrameAtTheTargetFromAnyStartingPoint) {
   // The far end first: drawn from the start, saving every pattern start on the way.
   EXPECT_EQ(shownAfterSeek(timeline, seek, last), straight[last]);
   // Then backwards and forwards from the saved pattern starts.
-  for (uint32_t t : {1400u, 0u, 5500u, 161u, 3300u, 1u, 2500u, 200u, 4700u, 700u, 5200u, 1800u, 4000u})
+  for (uint32_t t : {1400u, 0u, 5500u, 161u, 3300u, 1u, 2500u, 200u, 4700u, 3000u, 700u, 5200u, 1800u, 4000u})
     EXPECT_EQ(shownAfterSeek(timeline, seek, t), straight[t]) << "frame " << t;
 }
 

@@ -41,7 +41,6 @@ void Music::resume() {
 void Music::seekMs(uint32_t songMs) {
   if (!track) return;
   // For OGG the position is in seconds from the start of the track.
-  Mix_RewindMusic();
   Mix_SetMusicPosition(songMs / 1000.0);
 }
 

@@ -2,10 +2,10 @@
 // them between frames.
 #include "seek/timeline_seek.h"
 
+#include <algorithm>
+
 #include "driver/demo_main.h"
 #include "gfx/screen.h"
-
-#include <algorithm>
 
 namespace virl {
 
@@ -73,6 +73,11 @@ void TimelineSeek::goToFrame(uint32_t target) {
   }
   start->restore(production, &shown);
   drawFrames(from, target + 1);
+  // A seek past the prepared frames carries the preparation along with it.
+  if (target + 1 > cursorFrame) {
+    cursor.save(production, &shown);
+    cursorFrame = target + 1;
+  }
 }
 
 uint32_t TimelineSeek::prepareAhead(uint32_t liveFrame, uint32_t lead, uint32_t maxFrames) {

@@ -20,6 +20,7 @@ class Writer {
   template <class T>
   void span(const T* data, size_t count) {
     static_assert(std::is_trivially_copyable_v<T>);
+    if (count == 0) return;  // an empty array may have no storage at all
     const size_t at = bytes.size();
     bytes.resize(at + count * sizeof(T));
     std::memcpy(bytes.data() + at, data, count * sizeof(T));
@@ -36,6 +37,7 @@ class Reader {
   template <class T>
   void span(T* data, size_t count) {
     static_assert(std::is_trivially_copyable_v<T>);
+    if (count == 0) return;
     std::memcpy(data, bytes.data() + at, count * sizeof(T));
     at += count * sizeof(T);
   }
