@@ -129,7 +129,7 @@ TEST(StartUp, TwentyEightStepsFillTheBarAroundTablesScenesAndTheSongStart) {
   EXPECT_EQ(barOf(*LoadingConsole::instance()), "deeeeeeeeeeeeeeeeeeeeeeeeeef");
   EXPECT_EQ(LoadingConsole::instance()->stepCount, 28);
   EXPECT_EQ(production.scheduler->musicStartTicks, kStartTicks + 27);
-  EXPECT_EQ(production.music, nullptr);
+  EXPECT_FALSE(production.music.loaded());
 
   shutDown(production);
   Screen::configure(ScreenMode{});
