@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "driver/display_loss.h"
 #include "driver/loading_console.h"
 #include "driver/options.h"
 #include "driver/random.h"
@@ -58,6 +59,7 @@ void handleEvent(const SDL_Event& event, EventState& state, FrameScheduler& sche
 
 void startUp(Production& production, Sound sound) {
   Screen* screen = Screen::instance();
+  endOnDisplayLoss();  // the window is open: from here a lost display ends the process at once
   LoadingConsole* console = LoadingConsole::instance();
   SongClock::instance();
 
