@@ -35,6 +35,11 @@ void Screen::destroyInstance() {
 
 Screen::Screen(int w, int h, int bitsPerPixel, const ScreenMode& screenMode) : mode(screenMode) {
   mode.scale = std::clamp(mode.scale, 1, kMaxScreenScale);
+  // The depth buffer and every drawing routine hold 320x240 exactly.
+  if (w != kScreenWidth || h != kScreenHeight) {
+    std::printf("Unable to set video: the screen is %dx%d only, not %dx%d\n", kScreenWidth, kScreenHeight, w, h);
+    std::exit(1);
+  }
   if (SDL_Init(0) < 0) {
     std::printf("Unable to init SDL: %s\n", SDL_GetError());
     std::exit(1);
