@@ -54,6 +54,9 @@ Screen::Screen(int w, int h, int bitsPerPixel, const ScreenMode& screenMode) : m
     // The plain window: one call, drawn into directly when the surface allows.
     surface = SDL_SetVideoMode(w, h, bitsPerPixel, 0);
     if (!surface) failVideo();
+    // The new surface's memory is not cleared by the SDL layer, and the
+    // constructor shows it whole: black, not whatever the allocator held.
+    SDL_FillRect(surface, nullptr, 0);
   } else {
     // Remember the desktop's size while SDL still reports it (a video mode
     // replaces it with the window's), so fullscreen can be entered later too.
