@@ -11,6 +11,7 @@ packages=(
   libpng-dev libvorbis-dev libfreetype-dev fonts-dejavu-core
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev procps
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,18 +2,24 @@
 # Installs what is missing, then builds and runs every test twice: in a
 # Release build (all tests, the three-minute real-time run of the whole
 # timeline included, in parallel with the rest) and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (all but that long run);
-# then the browser build and its tests (scripts/web.sh test).
-# Ends with one line "N passed, N failed" over all three; exits non-zero
+# AddressSanitizer and UndefinedBehaviorSanitizer (all but that long run),
+# then builds the libFuzzer harnesses of fuzz/ with clang and runs each for
+# a few seconds (each harness counts as one test), then the browser build and
+# its tests (scripts/web.sh test).
+# Ends with one line "N passed, N failed" over all of them; exits non-zero
 # when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
 #   VIRL_SAN_BUILD_DIR   sanitizer build folder (default: build-san)
+#   VIRL_FUZZ_BUILD_DIR  fuzz harness build folder (default: build-fuzz)
+#   VIRL_FUZZ_SECONDS    time per fuzz harness (default: 10)
 #   VIRL_WEB_BUILD_DIR   browser build folder (default: build-web)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
 release=${VIRL_BUILD_DIR:-build}
 san=${VIRL_SAN_BUILD_DIR:-build-san}
+fuzz=${VIRL_FUZZ_BUILD_DIR:-build-fuzz}
+fuzz_seconds=${VIRL_FUZZ_SECONDS:-10}
 
 # Undefined behaviour stops the run (the build uses -fno-sanitize-recover);
 # the stack trace says where.
@@ -65,6 +71,23 @@ if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON \
   run_tests "$san" -LE slow
 else
   echo "sanitizer build failed"
+  status=1
+fi
+
+echo "== Fuzz harnesses (clang, libFuzzer, ASan + UBSan), $fuzz_seconds s each"
+# Only the harnesses and the engine files they reach are compiled. The
+# corpora grow in a temporary folder; a crash input is kept in $fuzz/found.
+if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null && cmake --build "$fuzz" -j2; then
+  for harness in ase pattern picture options; do
+    if bash scripts/fuzz.sh "$fuzz" "$fuzz_seconds" "$release/data" "$fuzz/found" "$harness"; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+    fi
+    rm -rf "$fuzz/found/$harness" "$fuzz/found/$harness-seeds"
+  done
+else
+  echo "fuzz harness build failed"
   status=1
 fi
 

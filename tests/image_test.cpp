@@ -72,6 +72,21 @@ TEST(ImageBlank, IsBlack) {
   for (int i = 0; i < 21; ++i) EXPECT_EQ(wide.pixels[i], 0);
 }
 
+TEST(ImageBlank, SizesThatCannotBeHeldGiveAnEmptyPicture) {
+  const struct {
+    int32_t w, h;
+  } cases[] = {{-1, 5}, {5, -1}, {-1, -1}, {INT32_MIN, 1}, {65536, 65536}, {46341, 46341}};
+  for (const auto& c : cases) {
+    Image image(c.w, c.h);
+    EXPECT_EQ(image.width, 0) << c.w << "x" << c.h;
+    EXPECT_EQ(image.height, 0) << c.w << "x" << c.h;
+    EXPECT_EQ(image.pixelCount, 0) << c.w << "x" << c.h;
+  }
+  Image zero(0, 4);  // empty, but a size that can be held
+  EXPECT_EQ(zero.height, 4);
+  EXPECT_EQ(zero.pixelCount, 0);
+}
+
 // Loading failures print "error loading <path>" (sent to stderr here so the
 // death test sees it) and end the process with status 1.
 void loadWithStdoutOnStderr(const char* path) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -86,6 +87,23 @@ TEST(LoadingConsoleGrid, WrapOnTheLastRowScrollsUp) {
   EXPECT_EQ(rowText(console, 22), std::string(kConsoleColumns, '.'));
   console.print("x");
   EXPECT_EQ(cell(console, 0, 22), 'x');
+}
+
+TEST(LoadingConsoleGrid, CursorOutsideTheGridIsMovedToTheNearestCell) {
+  const struct {
+    int32_t column, row, expectedColumn, expectedRow;
+  } cases[] = {
+      {5, 11, 5, 11}, {0, 0, 0, 0}, {38, 22, 38, 22}, {-1, 0, 0, 0},        {0, -1, 0, 0},
+      {39, 5, 38, 5}, {5, 23, 5, 22},  {INT32_MIN, INT32_MAX, 0, 22}, {INT32_MAX, INT32_MIN, 38, 0},
+  };
+  for (const auto& c : cases) {
+    LoadingConsole console;
+    console.setCursor(c.column, c.row);
+    EXPECT_EQ(console.cursorColumn, c.expectedColumn) << c.column << "," << c.row;
+    EXPECT_EQ(console.cursorRow, c.expectedRow) << c.column << "," << c.row;
+    console.print("Z");  // lands inside the grid (the sanitizer build checks the bounds)
+    EXPECT_EQ(std::count(console.grid, console.grid + kConsoleColumns * kConsoleRows, 'Z'), 1);
+  }
 }
 
 TEST(LoadingConsoleGrid, TwentyEightStepsFillTheBar) {

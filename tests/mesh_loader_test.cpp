@@ -230,6 +230,95 @@ TEST(MeshLoaderDeathTest, BadFilesEndWithTheLoadingError) {
   EXPECT_EXIT(loadAndReport("mesh_good.ase", 2, 1, 2), ::testing::ExitedWithCode(0), "^$");
 }
 
+// Every integer field of the format is read whole, without wrapping, and must
+// lie in its field's range: counts equal to the caller's, indices inside their
+// arrays, edge flags 0 or 1, smoothing groups 0..32, material ids 0 and up.
+TEST(MeshLoaderDeathTest, IntegersOutsideTheirFieldsEndWithTheLoadingError) {
+  const std::string vertices = "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 4 5 6\n";
+  const std::string texture = "*MESH_TVERT 0 0 0 0\n*MESH_TVERT 1 1 1 0\n*MESH_TFACE 0 0 1 1\n";
+  auto face = [](const std::string& fields) { return "*MESH_FACE " + fields + "\n"; };
+  const std::string goodFace = "0: A: 0 B: 1 C: 1 AB: 1 BC: 0 CA: 1 *MESH_SMOOTHING 32 *MESH_MTLID 2147483647";
+  const BadFile cases[] = {
+      // glibc's %d wraps these to vertex 0 and material -1.
+      {"mesh_int_a_wraps.ase", vertices + face("0: A: 4294967296 B: 1 C: 1") + texture},
+      {"mesh_int_mtlid_wraps.ase",
+       vertices + face("0: A: 0 B: 1 C: 1 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 18446744073709551617") +
+           texture},
+      {"mesh_int_mtlid_negative.ase",
+       vertices + face("0: A: 0 B: 1 C: 1 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID -1") + texture},
+      {"mesh_int_c_past_int32.ase", vertices + face("0: A: 0 B: 1 C: 2147483648") + texture},
+      {"mesh_int_edge_flag.ase", vertices + face("0: A: 0 B: 1 C: 1 AB: 1 BC: 2 CA: 1") + texture},
+      {"mesh_int_smoothing.ase",
+       vertices + face("0: A: 0 B: 1 C: 1 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 99999999999999999999") + texture},
+      {"mesh_int_smoothing_33.ase", vertices + face("0: A: 0 B: 1 C: 1 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 33") + texture},
+      {"mesh_int_smoothing_list.ase",
+       vertices + face("0: A: 0 B: 1 C: 1 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1,4294967297 *MESH_MTLID 0") + texture},
+      {"mesh_int_face_entry.ase", vertices + face("4294967296: A: 0 B: 1 C: 1") + texture},
+      {"mesh_int_face_entry_colon.ase", vertices + face("0 A: 0 B: 1 C: 1") + texture},
+      {"mesh_int_vertex_entry.ase",
+       "*MESH_VERTEX 4294967296 1 2 3\n*MESH_VERTEX 1 4 5 6\n" + face(goodFace) + texture},
+      {"mesh_int_vertex_entry_past.ase", "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 2 4 5 6\n" + face(goodFace) + texture},
+      {"mesh_int_tvert_entry.ase",
+       vertices + face(goodFace) + "*MESH_TVERT 0 0 0 0\n*MESH_TVERT -1 1 1 0\n*MESH_TFACE 0 0 1 1\n"},
+      {"mesh_int_tface_entry.ase",
+       vertices + face(goodFace) + "*MESH_TVERT 0 0 0 0\n*MESH_TVERT 1 1 1 0\n*MESH_TFACE 1 0 1 1\n"},
+      {"mesh_int_tface_corner.ase",
+       vertices + face(goodFace) + "*MESH_TVERT 0 0 0 0\n*MESH_TVERT 1 1 1 0\n*MESH_TFACE 0 0 4294967296 1\n"},
+      {"mesh_int_normal_index.ase", vertices + face(goodFace) + texture + "*MESH_VERTEXNORMAL 4294967297 0 0 1\n"},
+      {"mesh_int_numvertex_wraps.ase", "*MESH_NUMVERTEX 4294967298\n" + vertices + face(goodFace) + texture},
+      {"mesh_int_numvertex_other.ase", "*MESH_NUMVERTEX 3\n" + vertices + face(goodFace) + texture},
+      {"mesh_int_numfaces.ase", "*MESH_NUMFACES 2\n" + vertices + face(goodFace) + texture},
+      {"mesh_int_numtvertex.ase", "*MESH_NUMTVERTEX 1\n" + vertices + face(goodFace) + texture},
+      {"mesh_int_numtvfaces.ase", "*MESH_NUMTVFACES -1\n" + vertices + face(goodFace) + texture},
+      {"mesh_int_count_not_a_number.ase", "*MESH_NUMVERTEX two\n" + vertices + face(goodFace) + texture},
+  };
+  for (const BadFile& c : cases) {
+    writeFixture(c.name, c.text);
+    EXPECT_EXIT(loadAndReport(c.name, 2, 1, 2), ::testing::ExitedWithCode(1),
+                std::string("^error loading ") + c.name + "\n$")
+        << c.name;
+  }
+}
+
+TEST(MeshLoader, IntegersAtTheEdgesOfTheirFieldsLoad) {
+  testing::cleanScreen();
+  const std::string text =
+      "*MESH_NUMVERTEX 2\n*MESH_NUMFACES 2\n*MESH_NUMTVERTEX 2\n*MESH_NUMTVFACES 2\n"
+      "*MESH_VERTEX 1 1 2 3\n*MESH_VERTEX 0 4 5 6\n"
+      "*MESH_FACE 1: A: 1 B: +0 C: 0001 AB: 0 BC: 1 CA: 0 *MESH_SMOOTHING 32 *MESH_MTLID 2147483647\n"
+      // A list of groups ends the entry before the material, as an empty group does.
+      "*MESH_FACE 0: A: 0 B: 1 C: 1 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1,32 *MESH_MTLID 1\n"
+      "*MESH_TVERT 1 0 0 0\n*MESH_TVERT 0 1 1 0\n*MESH_TFACE 1 1 0 1\n*MESH_TFACE 0 0 0 0\n"
+      "*MESH_VERTEXNORMAL 1 0 0 1\n";
+  writeFixture("mesh_int_edges.ase", text);
+  Mesh mesh("mesh_int_edges.ase", nullptr, nullptr, 2, 2, 2);
+  EXPECT_EQ(mesh.faces[0].a, 1);
+  EXPECT_EQ(mesh.faces[0].b, 0);
+  EXPECT_EQ(mesh.faces[0].c, 1);
+  EXPECT_EQ(mesh.faces[0].material, 2147483647);
+  EXPECT_EQ(mesh.faces[1].material, 0);
+  EXPECT_EQ(mesh.texFaces[0].ta, 1);
+  EXPECT_EQ(mesh.vertices[1].nz, 65536);
+}
+
+TEST(MeshLoader, LoadAseReportsBadDataWithoutEndingTheProcess) {
+  testing::cleanScreen();
+  std::string text = "*MESH_VERTEX 0 1 2 3\n*MESH_FACE 0: A: 0 B: 0 C: 4294967296\n";
+  std::FILE* file = fmemopen(text.data(), text.size(), "r");
+  ASSERT_NE(file, nullptr);
+  Mesh mesh;
+  EXPECT_FALSE(mesh.loadAse(file, nullptr, nullptr, 1, 1, 0));
+  std::fclose(file);
+  EXPECT_FALSE(mesh.loaded);
+  text = "*MESH_VERTEX 0 1 2 3\n*MESH_FACE 0: A: 0 B: 0 C: 0\n*MESH_TFACE 0 0 0 0\n*MESH_TVERT 0 0 0\n";
+  file = fmemopen(text.data(), text.size(), "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(mesh.loadAse(file, nullptr, nullptr, 1, 1, 1));
+  std::fclose(file);
+  EXPECT_TRUE(mesh.loaded);
+  EXPECT_EQ(mesh.focalLength, 16384000);
+}
+
 TEST(MeshLoaderDeathTest, MissingFileEndsWithTheLoadingError) {
   std::remove("mesh_missing.ase");
   EXPECT_EXIT(loadAndReport("mesh_missing.ase", 1, 1, 1), ::testing::ExitedWithCode(1),

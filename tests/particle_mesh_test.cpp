@@ -54,6 +54,18 @@ TEST_F(ParticleMeshTest, StartsWithDeadParticlesAtTheOrigin) {
   EXPECT_EQ(particles.depthBuffer, screen->depth);
 }
 
+TEST_F(ParticleMeshTest, ANegativeCountGivesNoParticles) {
+  for (int32_t count : {-1, INT32_MIN}) {
+    ParticleMesh none(count);
+    EXPECT_EQ(none.vertexCount, 0) << count;
+    EXPECT_TRUE(none.vertices.empty()) << count;
+    EXPECT_TRUE(none.projX.empty()) << count;
+    none.texture = flare.get();
+    none.transform();
+    none.draw();  // nothing to draw, nothing read
+  }
+}
+
 TEST_F(ParticleMeshTest, CentreDecidesWhetherTheFlareIsDrawn) {
   const struct {
     const char* what;

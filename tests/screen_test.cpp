@@ -1,6 +1,9 @@
 // Screen: the 320 x 240 Rgb565 surface, depth clearing with a raw Fixed, the
 // fps counter's one-second windows and presentation of the dirty band.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "driver/ticks.h"
 #include "gfx/screen.h"
@@ -69,6 +72,24 @@ TEST(ScreenFps, CountsCallsInOneSecondWindows) {
   setVirtualTicks(7002);
   EXPECT_EQ(screen->fps(), 1);
   useRealTicks();
+}
+
+// Any size but 320x240 would overrun the depth buffer and the drawing code's
+// 320-pixel rows: it ends the process like a failed video mode.
+TEST(ScreenDeathTest, OnlyTheSizeOfTheDepthBufferIsBuilt) {
+  const struct {
+    int w, h;
+  } sizes[] = {{640, 480}, {321, 240}, {320, 241}, {160, 120}, {-320, -240}};
+  for (const auto& size : sizes) {
+    EXPECT_EXIT(
+        {
+          dup2(2, 1);
+          Screen screen(size.w, size.h, 16);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^Unable to set video: the screen is 320x240 only")
+        << size.w << "x" << size.h;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // index < texCoordCount, one projection entry per vertex.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "3d/matrix.h"
@@ -44,6 +45,12 @@ class Mesh {
   // "error loading <path>".
   Mesh(const char* path, const Image* texture, const Image* envMap, int32_t vertexCount,
        int32_t faceCount, int32_t texCoordCount);
+  // Reads an ASE mesh holding exactly the given counts from file into this
+  // mesh (bound to the Screen) without ending the process: false when the file
+  // is bad data, and the mesh is then not loaded. The loading constructor is
+  // this read plus the loading error.
+  bool loadAse(std::FILE* file, const Image* texture, const Image* envMap, int32_t vertexCount, int32_t faceCount,
+               int32_t texCoordCount);
 
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;

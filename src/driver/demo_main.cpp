@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/display_loss.h"
 #include "driver/loading_console.h"
 #include "driver/random.h"
 #include "driver/tables.h"
@@ -33,6 +34,7 @@ void loadingStep() { LoadingConsole::instance()->step(); }
 
 void startUp(Production& production, Sound sound) {
   Screen* screen = Screen::instance();
+  endOnDisplayLoss();  // the window is open: from here a lost display ends the process at once
   LoadingConsole* console = LoadingConsole::instance();
   SongClock::instance();
 

@@ -18,9 +18,11 @@ class LoadingConsole {
   static void destroyInstance();
 
   void setFont(const Font* f) { font = f; }
+  // Places the cursor; a position outside the grid is moved to the nearest
+  // cell, so every later write stays inside it.
   void setCursor(int32_t column, int32_t rowIndex) {
-    cursorColumn = column;
-    cursorRow = rowIndex;
+    cursorColumn = column < 0 ? 0 : column > kConsoleColumns - 1 ? kConsoleColumns - 1 : column;
+    cursorRow = rowIndex < 0 ? 0 : rowIndex > kConsoleRows - 1 ? kConsoleRows - 1 : rowIndex;
   }
   // Writes text at the cursor; newline and column 38 wrap to the next row,
   // the last row scrolls the grid up.

@@ -14,10 +14,14 @@ Font::Font(const char* path, int32_t cellWidth_, int32_t cellHeight_, int32_t sp
       firstChar(firstChar_),
       lastChar(lastChar_),
       picture(std::make_unique<Image>(path)) {
-  // The sheet must hold 16 cells per row and every row the last glyph needs.
+  if (!sheetFits(*picture, cellWidth, cellHeight, firstChar, lastChar)) failLoading(path);
+}
+
+bool Font::sheetFits(const Image& sheet, int32_t cellWidth, int32_t cellHeight, int32_t firstChar,
+                     int32_t lastChar) {
   const int32_t lastGlyph = lastChar - firstChar;
   const int32_t rowsNeeded = lastGlyph / 16 + 1;
-  if (picture->width < 16 * cellWidth || picture->height < rowsNeeded * cellHeight) failLoading(path);
+  return sheet.width >= 16 * cellWidth && sheet.height >= rowsNeeded * cellHeight;
 }
 
 void Font::drawText(int32_t x, int32_t y, const char* text) const {

@@ -19,6 +19,11 @@ class Font {
   Font(const char* path, int32_t cellWidth, int32_t cellHeight, int32_t spacing, int32_t firstChar,
        int32_t lastChar);
 
+  // True when sheet holds 16 glyph cells per row and every row the glyph of
+  // lastChar needs: the check the constructor makes after loading.
+  static bool sheetFits(const Image& sheet, int32_t cellWidth, int32_t cellHeight, int32_t firstChar,
+                        int32_t lastChar);
+
   // Draws text with its first character's top-left corner at (x, y). Newline
   // moves down cellHeight + 1 rows and back to x. Glyph pixels outside the
   // 320x240 screen are clipped.

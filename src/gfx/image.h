@@ -3,6 +3,7 @@
 // Opacity pictures ("-alpha.png") are ordinary Images read through their 6-bit
 // green channel.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -10,13 +11,29 @@
 
 namespace virl {
 
+// Pictures wider or taller than this are refused before decoding: the
+// largest the program reads is 640 pixels wide, and a file claiming more
+// would only make the decoder allocate without need.
+constexpr int32_t kMaxPictureSide = 4096;
+// Picture files larger than this are refused unread (the largest the
+// program reads is well under a megabyte).
+constexpr size_t kMaxPngBytes = 16u << 20;
+
 class Image {
  public:
   // Loads a PNG picture and converts it to the Screen's format. On failure
   // prints "error loading <path>" and ends the process with status 1.
   explicit Image(const char* path);
-  // A blank picture of w x h black pixels.
+  // A blank picture of w x h black pixels. Negative sizes, or more pixels than
+  // pixelCount holds, give an empty picture (0 x 0).
   Image(int32_t w, int32_t h);
+  // An empty picture, to be filled by load().
+  Image() = default;
+
+  // Loads a PNG picture (at most kMaxPictureSide pixels each way) and
+  // converts it to the Screen's format; false on any failure, leaving the
+  // picture empty. The path constructor is this plus the loading error.
+  bool load(const char* path);
 
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;

@@ -58,6 +58,8 @@ class Screen {
   // Deletes the Screen if it exists (shutdown); SDL is shut down with it.
   static void destroyInstance();
 
+  // Only 320x240 is supported (the depth buffer and all drawing code hold that
+  // size): any other size ends the process with "Unable to set video: ...".
   Screen(int w, int h, int bitsPerPixel) : Screen(w, h, bitsPerPixel, ScreenMode{}) {}
   Screen(int w, int h, int bitsPerPixel, const ScreenMode& mode);
   ~Screen();

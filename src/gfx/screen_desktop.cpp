@@ -21,6 +21,11 @@ namespace {
 
 Screen::Screen(int w, int h, int bitsPerPixel, const ScreenMode& screenMode) : mode(screenMode) {
   mode.scale = std::clamp(mode.scale, 1, kMaxScreenScale);
+  // The depth buffer and every drawing routine hold 320x240 exactly.
+  if (w != kScreenWidth || h != kScreenHeight) {
+    std::printf("Unable to set video: the screen is %dx%d only, not %dx%d\n", kScreenWidth, kScreenHeight, w, h);
+    std::exit(1);
+  }
   if (SDL_Init(0) < 0) {
     std::printf("Unable to init SDL: %s\n", SDL_GetError());
     std::exit(1);
@@ -35,6 +40,9 @@ Screen::Screen(int w, int h, int bitsPerPixel, const ScreenMode& screenMode) : m
     // The plain window: one call, drawn into directly when the surface allows.
     surface = SDL_SetVideoMode(w, h, bitsPerPixel, 0);
     if (!surface) failVideo();
+    // The new surface's memory is not cleared by the SDL layer, and the
+    // constructor shows it whole: black, not whatever the allocator held.
+    SDL_FillRect(surface, nullptr, 0);
   } else {
     // Remember the desktop's size while SDL still reports it (a video mode
     // replaces it with the window's), so fullscreen can be entered later too.

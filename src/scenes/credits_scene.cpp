@@ -3,6 +3,7 @@
 // between 25.0 and 30.0, and the picture is drawn by nearest-neighbour scaling
 // with one accumulated step per pixel. The flares respawn at the centre when
 // they leave the box 0..303.0 x 30.0..203.0 (bounds inclusive).
+#include "scenes/scene_pictures.h"
 #include "scenes/credits_scene.h"
 
 #include <algorithm>
@@ -28,6 +29,13 @@ constexpr const char* kAlphaPaths[kCreditCount] = {
 
 constexpr int32_t kPictureWidth = 320;  // row length of the credit pictures
 constexpr int32_t kPictureRows = 239;   // rows sampled: screen row 239 is never covered
+static_assert([] {
+  for (int32_t k = 0; k < kCreditCount; ++k)
+    if (!pictureNeedIs(kPicturePaths[k], kPictureWidth, kPictureRows) ||
+        !pictureNeedIs(kAlphaPaths[k], kPictureWidth, kPictureRows))
+      return false;
+  return pictureNeedIs(kFlarePath, kFlareSize, kFlareSize);
+}());
 
 constexpr int32_t kBoostThreshold = 80000;     // about 1.22
 constexpr int32_t kGrowthPerMs = 32;

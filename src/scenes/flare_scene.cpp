@@ -2,6 +2,7 @@
 // row 60 at position 28 row 0, stopping at the picture's last screenful); the
 // flares move one pixel per update along a direction that turns 100/65536 of a
 // turn per update.
+#include "scenes/scene_pictures.h"
 #include "scenes/flare_scene.h"
 
 #include <cstring>
@@ -17,6 +18,8 @@ namespace virl {
 namespace {
 
 constexpr const char* kBackgroundPath = "data/borgitytsi.png";
+static_assert(pictureNeedIs(kBackgroundPath, kScreenWidth, kScreenHeight));
+static_assert(pictureNeedIs(kFlarePath, kFlareSize, kFlareSize));
 constexpr int32_t kScrollOrigin = 3524;  // song rows before picture row 0: position 28 row 0 shows row 60
 constexpr uint32_t kTurnPerUpdate = 100;
 

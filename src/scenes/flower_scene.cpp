@@ -2,6 +2,7 @@
 // particles step by 10000/65536 of their velocity per update and lose 550 of
 // vertical velocity per update; the background pans 900 Fixed units per ms of
 // scene time up to column 319.
+#include "scenes/scene_pictures.h"
 #include "scenes/flower_scene.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ constexpr const char* kBackgroundPath = "data/kukkatausta.png";
 constexpr int32_t kFlowerVertices = 60, kFlowerFaces = 116, kFlowerTexCoords = 70;
 constexpr int32_t kTextureSize = 256;       // the flower picture is read as 256x256 texels
 constexpr int32_t kBackgroundWidth = 640;   // row length of the background picture
+static_assert(pictureNeedIs(kFlowerPicturePath, kTextureSize, kTextureSize));
+static_assert(pictureNeedIs(kBackgroundPath, kBackgroundWidth, kScreenHeight));
+static_assert(pictureNeedIs(kFlarePath, kFlareSize, kFlareSize));
 constexpr Fixed kLift = 35000;              // both meshes start about 0.534 up their Y axis
 
 constexpr int32_t kOrbitStep = 500;

@@ -1,4 +1,5 @@
 // GreetsScene: the cube wall of greetings; see the header.
+#include "scenes/scene_pictures.h"
 #include "scenes/greets_scene.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ constexpr Fixed kCubeFocalLength = 0xC80000;  // 200.0: smaller than the loader'
 
 constexpr int32_t kGreetsRowLength = 512;
 constexpr int32_t kGreetsColumnMask = kGreetsRowLength - 1;
+static_assert(pictureNeedIs(kGreetsPath, kGreetsRowLength, kWallRows));
 
 constexpr Fixed kWallDistance = 0x20000;  // 2.0 units in front of the camera
 constexpr int32_t kSlidePosition = 11;

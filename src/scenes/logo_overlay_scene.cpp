@@ -1,6 +1,7 @@
 // LogoOverlayScene: polar maps built at load time, the burst texture rebuilt per
 // update with incremental weights whose whole part (0..255) picks an rgbBlend
 // result from a ramp built at load time, the band drawn as the darker of two texels.
+#include "scenes/scene_pictures.h"
 #include "scenes/logo_overlay_scene.h"
 
 #include "3d/fixed.h"
@@ -24,6 +25,8 @@ constexpr int32_t kWeightStart = 0xFF00;  // 255.0 in 8.8: the first row's weigh
 
 constexpr int32_t kOverlayColumns = 160;  // only the left half of the overlay is drawn
 constexpr int32_t kOverlayRowLength = 320;
+static_assert(pictureNeedIs(kOverlayPath, kOverlayRowLength, kScreenHeight));
+static_assert(pictureNeedIs(kOverlayAlphaPath, kOverlayRowLength, kScreenHeight));
 
 // Whole part of amplitude * sine: signed 64-bit product shifted right by 32 (floor).
 int32_t scaledWhole(int32_t amplitudeFixed, int32_t tableValue) {

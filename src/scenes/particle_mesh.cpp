@@ -18,8 +18,8 @@ constexpr Fixed kDefaultFocalLength = 250 << kFixedShift;
 }  // namespace
 
 ParticleMesh::ParticleMesh(int32_t count) {
-  vertexCount = count;
-  const size_t n = static_cast<size_t>(count);
+  vertexCount = count < 0 ? 0 : count;  // a negative count is a caller's mistake: no particles
+  const size_t n = static_cast<size_t>(vertexCount);
   alive.assign(n, 0);
   colours.assign(n, 0);
   vertices.assign(n, Vertex{});

@@ -1,4 +1,5 @@
 // SpiderScene: logo face (positions 0..3) and spider face (later); see the header.
+#include "scenes/scene_pictures.h"
 #include "scenes/spider_scene.h"
 
 #include "3d/mesh.h"
@@ -26,6 +27,9 @@ constexpr int32_t kLogoRowLength = 320;
 constexpr int32_t kLogoRows = 189;  // rows up to 188 are read
 constexpr int32_t kLogoFirstColumn = 15;
 constexpr int32_t kLogoColumns = 295;  // columns 15..309
+static_assert(pictureNeedIs(kEnvPath, kTextureSize, kTextureSize));
+static_assert(pictureNeedIs(kLogoPath, kLogoRowLength, kLogoRows));
+static_assert(pictureNeedIs(kLogoAlphaPath, kLogoRowLength, kLogoRows));
 
 constexpr int32_t kLastLogoPosition = 3;
 constexpr int32_t kJitterNote = 11;

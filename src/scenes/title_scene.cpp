@@ -1,4 +1,5 @@
 // TitleScene: polar-map plasma, shaking title and letterbox; see the header.
+#include "scenes/scene_pictures.h"
 #include "scenes/title_scene.h"
 
 #include "driver/tables.h"
@@ -23,6 +24,9 @@ constexpr int32_t kTitleLastRow = 194;
 constexpr int32_t kTitleFirstColumn = 30;
 constexpr int32_t kTitleColumns = 255;  // columns 30..284
 constexpr int32_t kTitleDrop = 5;       // picture row r lands on screen row r + 5
+static_assert(pictureNeedIs(kWallPath, 0, 0, kWallSize * kWallSize));
+static_assert(pictureNeedIs(kTitlePath, kTitleRowLength, kTitleRows));
+static_assert(pictureNeedIs(kTitleAlphaPath, kTitleRowLength, kTitleRows));
 
 constexpr int32_t kPlasmaFirstRow = 50;
 constexpr int32_t kPlasmaRows = 140;

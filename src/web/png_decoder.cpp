@@ -115,7 +115,7 @@ bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture) {
       colourType = body[9];
       bpp = bytesPerPixel(colourType);
       // Bit depth 8, compression 0, filter method 0, no interlacing.
-      if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide || body[8] != 8 || bpp == 0 ||
+      if (w == 0 || h == 0 || w > kMaxDecodedSide || h > kMaxDecodedSide || body[8] != 8 || bpp == 0 ||
           body[10] != 0 || body[11] != 0 || body[12] != 0)
         return false;
       width = static_cast<int32_t>(w);

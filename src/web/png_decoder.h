@@ -20,7 +20,7 @@ struct DecodedPicture {
 };
 
 // Largest width and height accepted (keeps every size computation far from overflow).
-constexpr int32_t kMaxPictureSide = 8192;
+constexpr int32_t kMaxDecodedSide = 8192;
 
 // Decodes the PNG file held in data[0..size). False, leaving picture empty,
 // when it is not a PNG this decoder reads or is damaged.

@@ -29,17 +29,24 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-Image::Image(const char* path) {
+bool Image::load(const char* path) {
+  pixelStore.reset();
+  pixels = nullptr;
+  width = height = pixelCount = 0;
   Screen::instance();  // pictures load after the Screen exists, as on the desktop
   std::vector<uint8_t> bytes;
   DecodedPicture picture;
-  if (!readWholeFile(path, bytes) || !decodePng(bytes.data(), bytes.size(), picture)) failLoading(path);
+  if (!readWholeFile(path, bytes) || bytes.size() > kMaxPngBytes || !decodePng(bytes.data(), bytes.size(), picture))
+    return false;
+  if (picture.width < 1 || picture.width > kMaxPictureSide || picture.height < 1 || picture.height > kMaxPictureSide)
+    return false;
   width = picture.width;
   height = picture.height;
   pixelCount = width * height;
   pixelStore = std::make_unique<Rgb565[]>(static_cast<size_t>(pixelCount));
   pixels = pixelStore.get();
   std::memcpy(pixels, picture.pixels.data(), static_cast<size_t>(pixelCount) * sizeof(Rgb565));
+  return true;
 }
 
 }  // namespace virl

@@ -3,6 +3,7 @@
 #include "meshes/ase.h"
 
 #include <cstdarg>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,8 +112,11 @@ std::string readAseStrict(const std::string& text, MeshData& out) {
     const std::string* t = next();
     if (!t) return false;
     char* end = nullptr;
+    errno = 0;
     value = std::strtol(t->c_str(), &end, 10);
-    return end && *end == '\0' && end != t->c_str();
+    // Whole token, no overflow, and a value the program's 32-bit fields hold.
+    return end && *end == '\0' && end != t->c_str() && errno != ERANGE && value >= INT32_MIN &&
+           value <= INT32_MAX;
   };
   auto expect = [&](const char* word) {
     const std::string* t = next();

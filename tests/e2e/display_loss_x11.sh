@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The real program in a real X window (Xvfb) whose X server goes away under
+# it: the process must be gone within 2 s, with status 1, leaving nothing
+# running (it used to spin at 100 % for ever inside its exit handlers). The
+# time from the server's end to the program's end is printed. An ordinary
+# SIGTERM or SIGINT during play still ends the program in order, status 0.
+#   display_loss_x11.sh VIRL_BINARY BUILD_DIR SOURCE_DIR
+set -u
+binary=$(realpath "$1")
+build=$(realpath "$2")
+work=$(mktemp -d)
+xvfb_pid=""
+virl_pid=""
+cleanup() {
+  exec 2>/dev/null  # no job notices for the processes killed here
+  [ -n "$virl_pid" ] && kill -9 "$virl_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/stdout.txt" ] && sed 's/^/  stdout: /' "$work/stdout.txt"
+  [ -f "$work/stderr.txt" ] && tail -n 5 "$work/stderr.txt" | sed 's/^/  stderr: /'
+  exit 1
+}
+
+# Starts Xvfb on a display number nobody uses; sets xvfb_pid and DISPLAY.
+start_x() {
+  local display=""
+  for n in $(seq 141 190); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      display=":$n"
+      break
+    fi
+  done
+  [ -n "$display" ] || fail "no free X display number"
+  Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && return
+    sleep 0.1
+  done
+  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+}
+
+cp -r "$build/data" "$work/data"
+# Leak checking is left to the headless run, as in the other X11 tests.
+asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+# Starts the program, waits for its window and lets the main loop run.
+start_virl() {
+  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$asan_options" \
+    "$binary" >stdout.txt 2>stderr.txt </dev/null) &
+  virl_pid=$!
+  local window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^VIRL by quastel$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$virl_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled \"VIRL by quastel\""
+  sleep 3
+  kill -0 "$virl_pid" 2>/dev/null || fail "the program ended during start-up"
+}
+
+# Waits up to limit_ms for the program to end; sets status and elapsed_ms
+# (counted from start_ns), or fails.
+wait_for_end() {
+  local what=$1 limit_ms=$2 start_ns=$3
+  status=""
+  while :; do
+    if ! kill -0 "$virl_pid" 2>/dev/null; then
+      elapsed_ms=$((($(date +%s%N) - start_ns) / 1000000))
+      wait "$virl_pid"
+      status=$?
+      break
+    fi
+    [ $((($(date +%s%N) - start_ns) / 1000000)) -le "$limit_ms" ] || break
+    sleep 0.01
+  done
+  [ -n "$status" ] || fail "$what: the program still runs after $limit_ms ms"
+  virl_pid=""
+}
+
+# The X server ends as a crash would (SIGKILL) and as a shutdown would (SIGTERM).
+for signal in KILL TERM; do
+  start_x
+  start_virl
+  threads=$(ls "/proc/$virl_pid/task" | wc -l)
+  children=$(pgrep -P "$virl_pid" | tr '\n' ' ')
+  start_ns=$(date +%s%N)
+  kill -"$signal" "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  wait_for_end "X server ended with SIG$signal" 2000 "$start_ns"
+  [ "$status" -eq 1 ] || fail "X server ended with SIG$signal: status $status, not 1"
+  for child in $children; do
+    kill -0 "$child" 2>/dev/null && fail "X server ended with SIG$signal: child process $child is left"
+  done
+  echo "ok   X server ended with SIG$signal: the program ($threads threads) ended in $elapsed_ms ms with status 1"
+done
+
+# Ordinary ends during play keep the orderly shutdown and status 0.
+start_x
+for signal in TERM INT; do
+  start_virl
+  start_ns=$(date +%s%N)
+  kill -"$signal" "$virl_pid"
+  wait_for_end "SIG$signal" 10000 "$start_ns"
+  [ "$status" -eq 0 ] || fail "SIG$signal: status $status, not 0"
+  [ ! -s "$work/stdout.txt" ] || fail "SIG$signal: unexpected output"
+  echo "ok   SIG$signal during play ends the program in order with status 0 ($elapsed_ms ms)"
+done
