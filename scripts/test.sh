@@ -88,6 +88,7 @@ if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null && cmake --b
   done
 else
   echo "fuzz harness build failed"
+  failed=$((failed + 1))
   status=1
 fi
 
