@@ -25,25 +25,9 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a display number nobody uses; sets xvfb_pid and DISPLAY.
-start_x() {
-  local display=""
-  for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      display=":$n"
-      break
-    fi
-  done
-  [ -n "$display" ] || fail "no free X display number"
-  Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=$display
-  for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return
-    sleep 0.1
-  done
-  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-}
+source "$(dirname "$0")/lib/xvfb.sh"
+# Each start takes a new server on a free display number.
+start_x() { start_xvfb 141 190 640x480x24; }
 
 cp -r "$build/data" "$work/data"
 # Leak checking is left to the headless run, as in the other X11 tests.
