@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "3d/mesh.h"
-#include "driver/random.h"
+#include "base/random.h"
 #include "driver/tables.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "driver/frame_scheduler.h"
-#include "driver/random.h"
-#include "driver/ticks.h"
+#include "base/random.h"
+#include "base/ticks.h"
 #include "foundation_fixtures.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"

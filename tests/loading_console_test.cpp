@@ -113,13 +113,13 @@ TEST(LoadingConsoleGrid, TwentyEightStepsFillTheBar) {
   console.setCursor(5, 11);
   EXPECT_EQ(rowText(console, 11), ".....abbbbbbbbbbbbbbbbbbbbbbbbbbc......");
   std::string filled = ".....";
-  for (int k = 1; k <= 28; ++k) {
+  for (int k = 1; k <= kLoadingSteps; ++k) {
     console.step();
-    filled += k == 1 ? 'd' : k == 28 ? 'f' : 'e';
+    filled += k == 1 ? 'd' : k == kLoadingSteps ? 'f' : 'e';
     std::string expected = filled + std::string(kEmptyBar).substr(k) + "......";
     ASSERT_EQ(rowText(console, 11), expected) << "after step " << k;
   }
-  EXPECT_EQ(console.stepCount, 28);
+  EXPECT_EQ(console.stepCount, kLoadingSteps);
   EXPECT_EQ(console.cursorColumn, 33);
   EXPECT_EQ(console.cursorRow, 11);
 }
@@ -184,10 +184,10 @@ TEST_F(LoadingConsoleDraw, EveryStepClearsAndRedraws) {
   console.setCursor(5, 11);
   console.render(true);
   std::string pieces = kEmptyBar;
-  for (int k = 1; k <= 28; ++k) {
+  for (int k = 1; k <= kLoadingSteps; ++k) {
     fillScreen(0x4321);  // whatever was on the screen goes
     console.step();
-    pieces[k - 1] = k == 1 ? 'd' : k == 28 ? 'f' : 'e';
+    pieces[k - 1] = k == 1 ? 'd' : k == kLoadingSteps ? 'f' : 'e';
     if (k == 1 || k == 2 || k == 27 || k == 28) expectBarOnBlack(pieces);
   }
   EXPECT_EQ(pieces, "deeeeeeeeeeeeeeeeeeeeeeeeeef");

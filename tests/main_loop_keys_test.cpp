@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "driver/main_loop.h"
+#include "app/player.h"
 #include "render/render_session.h"
 
 namespace virl {
@@ -41,7 +41,7 @@ TEST(MainLoopKeys, PressesActAndReleasesDoNot) {
     EXPECT_EQ(interval, 30);
 
     Production& production = timeline.running();
-    LoopState state;
+    PlayerState state;
     const KeyStep steps[] = {
         {SDL_KEYDOWN, SDLK_p, true, false},       // press: on
         {SDL_KEYUP, SDLK_p, true, false},         // release: stays on
@@ -59,7 +59,7 @@ TEST(MainLoopKeys, PressesActAndReleasesDoNot) {
     int index = 0;
     for (const KeyStep& step : steps) {
       pushKey(step.type, step.key);
-      EXPECT_TRUE(mainLoopTurn(production, state)) << "step " << index;
+      EXPECT_TRUE(playerTurn(production, state)) << "step " << index;
       EXPECT_EQ(production.scheduler->debugOverlay, step.overlayAfter) << "step " << index;
       EXPECT_EQ(state.paused, step.pausedAfter) << "step " << index;
       ++index;

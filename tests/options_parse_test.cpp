@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "app/options.h"
 
 namespace virl {
 namespace {

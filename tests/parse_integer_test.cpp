@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text/parse_integer.h"
+#include "base/parse_integer.h"
 
 namespace virl {
 namespace {

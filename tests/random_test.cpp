@@ -1,6 +1,6 @@
 // The generator's contract: 0..32767, the classic sequence from seed 1.
 #include <gtest/gtest.h>
-#include "driver/random.h"
+#include "base/random.h"
 
 TEST(Random, ClassicSequenceFromSeedOne) {
   virl::demoSrand(1);

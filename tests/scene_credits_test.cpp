@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/random.h"
+#include "base/random.h"
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/credits_scene.h"

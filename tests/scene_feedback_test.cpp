@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/random.h"
+#include "base/random.h"
 #include "driver/tables.h"
 #include "gfx/screen.h"
 #include "scene_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/random.h"
+#include "base/random.h"
 #include "driver/tables.h"
 #include "gfx/screen.h"
 #include "scene_support.h"

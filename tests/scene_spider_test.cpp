@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "3d/mesh.h"
-#include "driver/random.h"
+#include "base/random.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
 #include "png_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "driver/ticks.h"
+#include "base/ticks.h"
 #include "gfx/screen.h"
 
 namespace virl {

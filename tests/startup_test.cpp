@@ -11,8 +11,8 @@
 
 #include "driver/demo_main.h"
 #include "driver/loading_console.h"
-#include "driver/random.h"
-#include "driver/ticks.h"
+#include "base/random.h"
+#include "base/ticks.h"
 #include "gfx/screen.h"
 #include "sync/song_clock.h"
 
@@ -46,7 +46,7 @@ std::vector<StepSeen> seen;
 
 std::string barOf(const LoadingConsole& console) {
   std::string bar;
-  for (int c = 5; c < 5 + 28; ++c) bar += console.grid[11 * kConsoleColumns + c];
+  for (int c = 5; c < 5 + kLoadingSteps; ++c) bar += console.grid[11 * kConsoleColumns + c];
   return bar;
 }
 
@@ -85,7 +85,7 @@ TEST(StartUp, TwentyEightStepsFillTheBarAroundTablesScenesAndTheSongStart) {
   // Expected at step s: scenes built, random numbers drawn, the song start reading.
   std::vector<StepSeen> expected;
   int drawn = 65535;  // all drawn before the first step
-  for (int32_t s = 1; s <= 28; ++s) {
+  for (int32_t s = 1; s <= kLoadingSteps; ++s) {
     const int scenes = s <= 17 ? 0 : s <= 24 ? s - 17 : 8;  // 16 sine + 1 cosine steps, then one per scene
     if (s >= 18 && s <= 25) drawn += kSceneDraws[s - 18].draws;
     const uint32_t songStart = s <= 25 ? 0 : s <= 27 ? kStartTicks + 25 : kStartTicks + 27;
@@ -127,7 +127,7 @@ TEST(StartUp, TwentyEightStepsFillTheBarAroundTablesScenesAndTheSongStart) {
   // The bar is full as the main loop begins; the song time counts from the
   // reading after the device step, just before the music would play.
   EXPECT_EQ(barOf(*LoadingConsole::instance()), "deeeeeeeeeeeeeeeeeeeeeeeeeef");
-  EXPECT_EQ(LoadingConsole::instance()->stepCount, 28);
+  EXPECT_EQ(LoadingConsole::instance()->stepCount, kLoadingSteps);
   EXPECT_EQ(production.scheduler->musicStartTicks, kStartTicks + 27);
   EXPECT_FALSE(production.music.loaded());
 

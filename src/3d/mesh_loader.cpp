@@ -15,7 +15,7 @@
 #include "3d/mesh.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "text/parse_integer.h"
+#include "base/parse_integer.h"
 
 namespace virl {
 namespace {

@@ -1,18 +1,19 @@
-// Start-up with the loading bar (28 steps) and the orderly shutdown, shared by
-// every platform. Every start-up failure prints one line and exits with 1.
-// The desktop program's demoMain is in demo_main_desktop.cpp.
+// demoMain: start-up with the loading bar, the main loop and the orderly
+// shutdown. The start-up and shutdown are shared by every platform and by the
+// offline renderer. Every start-up failure prints one line and exits with 1.
 #include "driver/demo_main.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "driver/display_loss.h"
 #include "driver/loading_console.h"
-#include "driver/random.h"
+#include "driver/main_loop.h"
+#include "base/random.h"
 #include "driver/tables.h"
-#include "driver/ticks.h"
+#include "base/ticks.h"
 #include "gfx/screen.h"
 #include "sync/song_clock.h"
 
@@ -21,7 +22,8 @@ namespace {
 
 constexpr const char* kWindowTitle = "VIRL by quastel";
 constexpr const char* kMusicPath = "data/tirrowave.ogg";
-constexpr const char* kEmptyBar = "abbbbbbbbbbbbbbbbbbbbbbbbbbc";  // 28 cells
+constexpr const char* kEmptyBar = "abbbbbbbbbbbbbbbbbbbbbbbbbbc";  // kLoadingSteps cells
+static_assert(std::char_traits<char>::length(kEmptyBar) == kLoadingSteps);
 
 void loadingStep() { LoadingConsole::instance()->step(); }
 
@@ -34,7 +36,6 @@ void loadingStep() { LoadingConsole::instance()->step(); }
 
 void startUp(Production& production, Sound sound) {
   Screen* screen = Screen::instance();
-  endOnDisplayLoss();  // the window is open: from here a lost display ends the process at once
   LoadingConsole* console = LoadingConsole::instance();
   SongClock::instance();
 
@@ -66,7 +67,7 @@ void startUp(Production& production, Sound sound) {
   if (sound == Sound::Play && !music.load(kMusicPath)) failWith("Mix_LoadMUS: %s\n");
   scheduler.musicStartTicks = ticksNow();  // song time starts right at playback
   if (sound == Sound::Play && !music.play()) failWith("Mix_PlayMusic: %s\n");
-  loadingStep();  // the 28th: the bar is full
+  loadingStep();  // the last: the bar is full
 }
 
 void shutDown(Production& production) {
@@ -76,6 +77,14 @@ void shutDown(Production& production) {
   LoadingConsole::destroyInstance();
   Screen::destroyInstance();
   SongClock::destroyInstance();
+}
+
+int demoMain(int, char**) {
+  Production production;
+  startUp(production, Sound::Play);
+  runMainLoop(production);
+  shutDown(production);
+  return 0;
 }
 
 }  // namespace virl

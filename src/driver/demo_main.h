@@ -22,7 +22,7 @@ struct Production {
 
 enum class Sound { Play, Silent };
 
-// The start-up sequence: singletons, font, caption, the loading bar and its 28
+// The start-up sequence: singletons, font, caption, the loading bar and its
 // steps, the tables, the eight scenes, the song's start time and, with
 // Sound::Play, the audio device and the music. Sound::Silent skips only the
 // mixer calls: every step, random draw and clock reading happens as usual.

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "driver/random.h"
-#include "driver/ticks.h"
+#include "base/random.h"
+#include "base/ticks.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "sync/song_clock.h"

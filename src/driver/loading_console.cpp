@@ -65,7 +65,7 @@ void LoadingConsole::render(bool clear) {
 }
 
 void LoadingConsole::step() {
-  const char* piece = stepCount == 0 ? "d" : stepCount == 27 ? "f" : "e";
+  const char* piece = stepCount == 0 ? "d" : stepCount == kLoadingSteps - 1 ? "f" : "e";
   print(piece);
   ++stepCount;
   Screen* screen = Screen::instance();

@@ -1,6 +1,6 @@
 // LoadingConsole: a 39 x 23 text grid shown while the program loads. Cell
 // (c, r) is drawn at x = 5 + 8c, y = 5 + 10r. Each step() writes the next
-// filled piece of the loading bar ("d" first, "f" on the 28th, "e" otherwise),
+// filled piece of the loading bar ("d" first, "f" on the last, "e" otherwise),
 // then clears the screen, draws the grid and presents it.
 #pragma once
 #include <cstdint>
@@ -11,6 +11,8 @@ class Font;
 
 constexpr int kConsoleColumns = 39;
 constexpr int kConsoleRows = 23;
+// Steps of the loading bar, one cell each: the bar is full after the last.
+constexpr int32_t kLoadingSteps = 28;
 
 class LoadingConsole {
  public:

@@ -1,50 +1,26 @@
-// The main loop as single turns. A turn draws and presents a frame when the
-// 33 ms grid says one is due, then drains the event queue: Escape released or
-// the window closed quits, `p` pressed toggles the debug overlay, Alt+Enter
-// switches fullscreen; Space pauses and resumes picture and music, Left and
-// Right jump one pattern back or forward and Home goes back to the first
-// frame (each once per press, not per key repeat). The desktop loop
-// (runMainLoop) runs turns and sleeps between them until shortly before the
-// next grid point, preparing seeks in the spare time; a browser calls one turn
-// per animation frame instead.
+// The main loop: each turn runs one frame (when the 33 ms grid says one is
+// due) and then drains the event queue. Escape released or the window closed
+// quits, `p` pressed toggles the debug overlay; the loop ends after the turn
+// in which the timeline set its quit bit or the user quit.
+// A program that adds its own keys and timing (pausing, seeking, sleeping
+// between frames) installs its own loop, which demoMain then runs instead;
+// it reuses handleDemoEvent for the keys above.
 #pragma once
-#include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "gfx/color.h"
-#include "seek/timeline_seek.h"
+#include <SDL.h>
 
 namespace virl {
 
 struct Production;
+class FrameScheduler;
 
-// What the loop carries from one turn to the next.
-struct LoopState {
-  bool quit = false;        // set by the timeline's end or the user; the turn in progress finishes
-  bool returnHeld = false;  // Return is down: Alt+Enter switches once per press, not per repeat
-  uint32_t heldKeys = 0;    // Space, Left, Right, Home down (bits): one action per press
-  bool paused = false;
-  uint32_t pausedAtTicks = 0;          // when the pause (or the latest seek during it) began
-  std::vector<Rgb565> pausedFrame;     // the frame shown when paused, without "PAUSED"
-  std::unique_ptr<TimelineSeek> seek;  // created on the first turn, before the first frame
-};
-
-// One turn. Returns false once the show has ended or the user quit (after the
-// turn's events have been drained).
-bool mainLoopTurn(Production& production, LoopState& state);
-
-// Milliseconds until the next turn has something to do: 0 when a frame is due
-// now; while paused, one frame period (only events can come).
-uint32_t msUntilNextFrame(const Production& production, const LoopState& state);
-
-// Spare time between frames: prepares seeking a little further ahead of play.
-// Call when at least kPrepareGapMs remain before the next frame.
-void useSpareTime(Production& production, LoopState& state);
-constexpr uint32_t kPrepareGapMs = 16;
-
-// The desktop's real-time loop: turns until the show ends, sleeping between
-// them instead of polling. Returns after the last turn.
+// The loop demoMain runs between start-up and shutdown.
+using MainLoop = void (*)(Production& production);
+// Replaces the plain loop (null restores it).
+void installMainLoop(MainLoop loop);
+// Runs the installed loop, or the plain one, until the show ends.
 void runMainLoop(Production& production);
+
+// The loop's own events. Returns true when the event asks to quit.
+bool handleDemoEvent(const SDL_Event& event, FrameScheduler& scheduler);
 
 }  // namespace virl

@@ -1,7 +1,7 @@
 // The Screen's parts that every platform shares: the singleton, the rows a
 // present copies, depth clearing and the fps counter. The window side (constructor, present,
 // fullscreen) is per platform: screen_desktop.cpp, src/web/web_screen.cpp.
-#include "driver/ticks.h"
+#include "base/ticks.h"
 #include "gfx/screen.h"
 
 namespace virl {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "driver/loading_console.h"
-#include "driver/random.h"
-#include "driver/ticks.h"
+#include "base/random.h"
+#include "base/ticks.h"
 #include "render/render_hashes.h"
 #include "sync/song_clock.h"
 

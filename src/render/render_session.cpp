@@ -8,18 +8,18 @@
 
 #include "driver/loading_console.h"
 #include "render/png_writer.h"
-#include "driver/random.h"
+#include "base/random.h"
 #include "render/render_hashes.h"
 #include "render/render_pipeline.h"
 #include "render/render_progress.h"
 #include "render/render_video.h"
-#include "driver/ticks.h"
+#include "base/ticks.h"
 #include "sync/song_clock.h"
 
 namespace virl {
 namespace {
 
-int renderVideo(const Options& options) {
+int renderVideo(const RenderRequest& options) {
   VideoOutput output;
   if (!output.open(options)) return 1;
   const uint32_t total = timelineFrameCount();
@@ -40,14 +40,9 @@ int renderVideo(const Options& options) {
   return output.finish() ? 0 : 1;
 }
 
-int renderScreenshot(const Options& options) {
-  const uint32_t total = timelineFrameCount();
+int renderScreenshot(const RenderRequest& options) {
   const uint32_t target = frameAtSongMs(options.screenshotMs);
-  if (target >= total) {
-    std::fprintf(stderr, "virl: --screenshot needs a song time below %u ms (the last frame); %s\n",
-                 total * kFramePeriodMs, usageLine());
-    return 2;
-  }
+  if (target >= timelineFrameCount()) return 2;  // the caller checks against endOfShowMs
   OfflineTimeline timeline;
   while (timeline.framesRendered() <= target) timeline.renderNextFrame();
   if (!writeFramePng(options.path.c_str(), timeline.shownFrame(), options.scale)) {
@@ -59,19 +54,18 @@ int renderScreenshot(const Options& options) {
 
 }  // namespace
 
-int renderMain(const Options& options) {
-  switch (options.mode) {
-    case RunMode::Render:
+int renderMain(const RenderRequest& options) {
+  switch (options.kind) {
+    case RenderKind::Video:
       return renderVideo(options);
-    case RunMode::Screenshot:
+    case RenderKind::Screenshot:
       return renderScreenshot(options);
-    case RunMode::Hashes:
+    case RenderKind::Hashes:
       return runHashList(options.path.c_str());
-    case RunMode::Play:
-    case RunMode::Help:
-      break;
   }
   return 2;
 }
+
+uint32_t endOfShowMs() { return timelineFrameCount() * kFramePeriodMs; }
 
 }  // namespace virl

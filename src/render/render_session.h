@@ -5,12 +5,15 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/options.h"
+#include "render/render_request.h"
 #include "render/offline_timeline.h"
 
 namespace virl {
 
-// Runs a Render, Screenshot or Hashes invocation; returns the exit status.
-int renderMain(const Options& options);
+// Makes what the request asks for; returns the exit status. A screenshot's
+// song time must lie before the last frame (see endOfShowMs).
+int renderMain(const RenderRequest& request);
+// The song time of the frame that ends the show: a screenshot must be before it.
+uint32_t endOfShowMs();
 
 }  // namespace virl

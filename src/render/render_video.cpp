@@ -94,7 +94,7 @@ VideoOutput::~VideoOutput() {
   }
 }
 
-bool VideoOutput::open(const Options& options) {
+bool VideoOutput::open(const RenderRequest& options) {
   // A reader that goes away (ffmpeg failing, `| head`) makes writes fail
   // instead of ending the process unannounced.
   std::signal(SIGPIPE, SIG_IGN);
@@ -123,7 +123,7 @@ bool VideoOutput::open(const Options& options) {
   return true;
 }
 
-bool VideoOutput::startEncoder(const Options& options) {
+bool VideoOutput::startEncoder(const RenderRequest& options) {
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                    "-f", "yuv4mpegpipe", "-i", "pipe:0",
                                    // the music loops in the program too; -shortest ends it with the video

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/options.h"
+#include "render/render_request.h"
 
 namespace virl {
 
@@ -28,7 +28,7 @@ class VideoOutput {
 
   // Opens the output for options.path and options.videoFormat. On failure
   // prints one line to standard error and returns false.
-  bool open(const Options& options);
+  bool open(const RenderRequest& options);
   std::FILE* stream() const { return file; }
   // Flushes and closes the stream, waits for the encoder and, for a .y4m
   // file, copies the soundtrack beside it. On failure prints one line to
@@ -36,7 +36,7 @@ class VideoOutput {
   bool finish();
 
  private:
-  bool startEncoder(const Options& options);
+  bool startEncoder(const RenderRequest& options);
 
   std::FILE* file = nullptr;
   bool ownsFile = false;  // false for standard output

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "3d/fixed.h"
-#include "driver/random.h"
+#include "base/random.h"
 #include "driver/tables.h"
 #include "gfx/screen.h"
 #include "scenes/alpha_blend.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "3d/fixed.h"
-#include "driver/random.h"
+#include "base/random.h"
 #include "driver/tables.h"
 #include "gfx/screen.h"
 #include "scenes/letterbox.h"

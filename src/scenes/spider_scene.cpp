@@ -3,7 +3,7 @@
 #include "scenes/spider_scene.h"
 
 #include "3d/mesh.h"
-#include "driver/random.h"
+#include "base/random.h"
 #include "driver/tables.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"

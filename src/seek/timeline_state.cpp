@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "driver/demo_main.h"
-#include "driver/random.h"
+#include "base/random.h"
 #include "gfx/screen.h"
 #include "sync/song_clock.h"
 

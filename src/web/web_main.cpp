@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "driver/demo_main.h"
-#include "driver/main_loop.h"
-#include "driver/random.h"
-#include "driver/ticks.h"
+#include "app/player.h"
+#include "base/random.h"
+#include "base/ticks.h"
 #include "gfx/screen.h"
 #include "web/web_page.h"
 #include "web/web_screen.h"
@@ -37,19 +37,19 @@ constexpr const char* kMusicPath = "data/tirrowave.ogg";
 constexpr double kTurnsBudgetMs = 8;
 
 std::unique_ptr<Production> production;  // the run in progress, null between runs
-LoopState loopState;                      // the run's loop state (its seek points refer to the run)
+PlayerState loopState;                      // the run's loop state (its seek points refer to the run)
 
 // One turn; false once the show has ended and the run is shut down.
 bool turn() {
   const FrameScheduler& scheduler = *production->scheduler;
   const uint32_t due = scheduler.nextFrameTicks;
   const uint32_t now = ticksNow();
-  const bool goOn = mainLoopTurn(*production, loopState);
+  const bool goOn = playerTurn(*production, loopState);
   if (scheduler.nextFrameTicks != due) virl_web_frame_drawn(due, now);
   if (goOn) return true;
   emscripten_cancel_main_loop();
   shutDown(*production);
-  loopState = LoopState{};
+  loopState = PlayerState{};
   production.reset();
   virl_web_show_ended();
   return false;
@@ -91,7 +91,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   demoSrand(1);  // every run starts the sequence anew, as a new process would
   Screen::configure(ScreenMode{});
   production = std::make_unique<Production>();
-  loopState = LoopState{};
+  loopState = PlayerState{};
   setPresentYields(true);
   startUp(*production, Sound::Play);
   setPresentYields(false);

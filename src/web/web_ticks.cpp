@@ -3,7 +3,7 @@
 // is measured on this clock, follows the sound that is heard.
 #include <cstdint>
 
-#include "driver/ticks.h"
+#include "base/ticks.h"
 #include "web/web_page.h"
 
 namespace virl {

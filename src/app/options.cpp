@@ -4,7 +4,7 @@
 // once, values checked in full (digits only with an overflow check, ranges,
 // file name extensions) so a typo never starts a long render. Safe to call
 // any number of times: getopt's scan state is reset on every call.
-#include "driver/options.h"
+#include "app/options.h"
 
 #include <getopt.h>
 #include <strings.h>
@@ -115,6 +115,18 @@ std::string missingValue(int id) {
 }
 
 }  // namespace
+
+RenderRequest renderRequestFor(const Options& options) {
+  RenderRequest request;
+  request.kind = options.mode == RunMode::Screenshot ? RenderKind::Screenshot
+                 : options.mode == RunMode::Hashes   ? RenderKind::Hashes
+                                                     : RenderKind::Video;
+  request.scale = options.scale;
+  request.path = options.path;
+  request.videoFormat = options.videoFormat;
+  request.screenshotMs = options.screenshotMs;
+  return request;
+}
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   options = Options{};

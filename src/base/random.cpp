@@ -1,6 +1,6 @@
 // Linear congruential generator with the C standard's example constants.
 // The state wraps modulo 2^32 (unsigned arithmetic, no overflow).
-#include "driver/random.h"
+#include "base/random.h"
 
 namespace virl {
 namespace {

@@ -7,7 +7,7 @@
 // to free that the system would not take back.
 // Xlib is reached through the dynamic loader: SDL loads libX11 only when it
 // drives an X11 window, and the program does not link against it.
-#include "driver/display_loss.h"
+#include "app/display_loss.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-// The desktop's main loop: turns, and between them a sleep that ends shortly
+// The desktop player's loop: turns, and between them a sleep that ends shortly
 // before the next grid point. The frame grid itself is unchanged: a frame is
 // drawn on the first turn after its grid point has passed. The loop sleeps
 // through all but the last millisecond in one piece, then in short naps while
@@ -9,7 +9,7 @@
 // prepares seeking a little further.
 #include <time.h>
 
-#include "driver/main_loop.h"
+#include "app/player.h"
 
 namespace virl {
 namespace {
@@ -25,9 +25,9 @@ void sleepNs(long ns) {
 
 }  // namespace
 
-void runMainLoop(Production& production) {
-  LoopState state;
-  while (mainLoopTurn(production, state)) {
+void runPlayerLoop(Production& production) {
+  PlayerState state;
+  while (playerTurn(production, state)) {
     if (msUntilNextFrame(production, state) >= kPrepareGapMs) useSpareTime(production, state);
     uint32_t wait = msUntilNextFrame(production, state);
     if (wait > kLongestSleepMs) wait = kLongestSleepMs;

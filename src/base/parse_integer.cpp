@@ -1,6 +1,6 @@
 // Decimal integer tokens: the magnitude is accumulated in 64 bits and never
 // passes 2^63; a longer number is read to its end and reported as out of range.
-#include "text/parse_integer.h"
+#include "base/parse_integer.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Data folder search: the working folder, the program's folder, then
 // <prefix>/share/virl beside <prefix>/bin. The program's own path comes from
 // /proc/self/exe; where that does not exist only the working folder counts.
-#include "driver/data_folder.h"
+#include "app/data_folder.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // The desktop's real clock: SDL's millisecond tick count since SDL_Init.
 #include <SDL.h>
 
-#include "driver/ticks.h"
+#include "base/ticks.h"
 
 namespace virl {
 

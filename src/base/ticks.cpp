@@ -1,5 +1,5 @@
 // Tick source switch: the platform's real clock or a virtual millisecond counter.
-#include "driver/ticks.h"
+#include "base/ticks.h"
 
 namespace virl {
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "render/render_request.h"
+
 namespace virl {
 
 enum class RunMode {
@@ -17,8 +19,6 @@ enum class RunMode {
   Hashes,      // --hashes FILE: hashes of the frames listed in FILE
 };
 
-enum class VideoFormat { Y4m, Mp4, Mkv, Webm };
-
 struct Options {
   RunMode mode = RunMode::Play;
   int32_t scale = 1;        // whole-pixel enlargement of the window, video or picture
@@ -27,6 +27,9 @@ struct Options {
   VideoFormat videoFormat = VideoFormat::Y4m;  // Render only, from the file name's extension
   uint32_t screenshotMs = 0;                   // Screenshot only
 };
+
+// The offline render the options ask for (mode Render, Screenshot or Hashes).
+RenderRequest renderRequestFor(const Options& options);
 
 // Parses argv into options. On a wrong option or value returns false and
 // leaves a one-line reason in error. argv is not reordered; every call starts
