@@ -6,7 +6,8 @@
 #   scripts/web.sh serve [PORT]  builds, then serves the site on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh test        builds, then checks it: the golden frames in the browser
 #                              build under Node against the desktop build's, the download
-#                              size, and the page in headless Chromium (tests/web);
+#                              size, the page in headless Chromium and its CPU time next
+#                              to a bare page's (tests/web);
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
@@ -97,13 +98,14 @@ case $command in
       sleep 0.1
     done
     node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" | tee "$work/browser.log"
-    line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tail -n 1)
-    if [ -n "$line" ]; then
-      passed=$((passed + $(cut -d' ' -f1 <<<"$line")))
-      failed=$((failed + $(cut -d' ' -f3 <<<"$line")))
-    else
-      echo "FAIL the browser test ended without its counts"; count 1
-    fi
+    echo "== The page's CPU time next to a bare page's (tests/web/floor.html)"
+    node tests/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
+    for line in $(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tr ' ' '_'); do
+      passed=$((passed + $(cut -d_ -f1 <<<"$line")))
+      failed=$((failed + $(cut -d_ -f3 <<<"$line")))
+    done
+    [ "$(grep -cE '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log")" -eq 2 ] || {
+      echo "FAIL a browser test ended without its counts"; count 1; }
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     ;;

@@ -6,8 +6,8 @@
 // one pattern back or forward and Home goes back to the first frame (each
 // once per press, not per key repeat). The desktop loop (runPlayerLoop) runs
 // turns and sleeps between them until shortly before the next grid point,
-// preparing seeks in the spare time; a browser calls one turn per animation
-// frame instead.
+// preparing seeks in the spare time; a browser's timer calls the turns
+// instead, waking at each grid point.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,12 @@
 // The browser program. The page calls virl_web_start on the start button's
 // press: the shared start-up runs with the loading bar (each step handed to
-// the browser to paint) and starts the music through Web Audio; then the
-// browser's animation frames drive the main loop, and the 33 ms grid decides
-// in each turn whether a frame is drawn: one turn per animation frame, more
-// only while frames are overdue. When the show ends
-// (the timeline's end or Escape released) the shutdown runs and the page
+// the browser to paint) and starts the music through Web Audio; then a timer
+// drives the main loop, sleeping to the next point of the 33 ms grid (one
+// frame period while paused): a wake runs one turn when a frame is due, more
+// only while frames are overdue, and the tab does nothing in between
+// (animation frames would wake it twice per frame at 60 Hz, once for
+// nothing). When the show ends (the timeline's end or Escape released) the
+// shutdown runs and the page
 // offers to play again, which starts a new run from the beginning. The keys
 // of the desktop work here too (overlay, pause, seek). Unlike the desktop, the
 // spare time between frames does not prepare seeks ahead of play: that would
@@ -31,7 +33,7 @@ namespace {
 // asks for it.
 constexpr const char* kMusicPath = "data/tirrowave.ogg";
 
-// Turns run back to back within one animation frame while frames are due
+// Turns run back to back within one wake while frames are due
 // (after the loading, the grid catches up with the clock, as on the desktop),
 // but for no longer than this, so the page stays responsive.
 constexpr double kTurnsBudgetMs = 8;
@@ -55,10 +57,16 @@ bool turn() {
   return false;
 }
 
-void animationFrame() {
+// One wake of the timer: the turns due, then the timer set to the next grid
+// point (Emscripten counts its delay from the start of the wake).
+void loopStep() {
   const double start = emscripten_get_now();
   while (turn() && msUntilNextFrame(*production, loopState) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
+  if (!production) return;
+  const double spentMs = emscripten_get_now() - start;
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                  static_cast<int>(msUntilNextFrame(*production, loopState) + spentMs));
 }
 
 // Test hook: brings the run to song time songMs exactly as an on-time run
@@ -97,7 +105,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   setPresentYields(false);
   loopState.seek = std::make_unique<TimelineSeek>(*production);  // seeking starts from here: the timeline's start
   if (fromMs > 0) fastForward(fromMs);
-  emscripten_set_main_loop(animationFrame, 0, 0);
+  emscripten_set_main_loop(loopStep, 0, 0);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
 }
 
 // Runs once the program and its data are loaded, before the start button can

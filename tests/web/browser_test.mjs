@@ -1,9 +1,9 @@
 // The browser build in a real Chromium, headless, driven through the DevTools
 // protocol (puppeteer-core, pointed at the installed Chromium; it downloads
 // nothing). One run played from the start: the start button's press, the
-// loading bar, the music, the audio context, the frame period and lateness,
-// the tab's CPU time over 20 s of play, the scene on screen at two song
-// times, Escape and "play again". Then runs brought to chosen song times with
+// loading bar, the music, the audio context, the frame period and lateness
+// over 20 s of play (the tab's CPU time is cpu_floor.mjs's), the scene on
+// screen at two song times, Escape and "play again". Then runs brought to chosen song times with
 // the page's "?from=MS" hook: the frame there must hash like the desktop
 // build's frame at that time, and show its scene. No console errors anywhere.
 //   node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR
@@ -20,7 +20,6 @@ if (!siteUrl || !nativeHashPath || !shotDir) {
 fs.mkdirSync(shotDir, { recursive: true });
 
 const kGridMs = 33;
-const kCpuGoal = 0.10, kCpuLimit = 0.25;  // shares of one core
 const kLetterboxBar = 0x1082, kLetterboxLine = 0x76c0;
 let passed = 0, failed = 0;
 function check(name, ok, detail) {
@@ -42,7 +41,6 @@ const browser = await puppeteer.launch({
   headless: true,
   args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--window-size=960,720'],
 });
-const browserSession = await browser.target().createCDPSession();
 
 const consoleErrors = [];
 async function openPage(query) {
@@ -114,12 +112,6 @@ async function waitFor(page, test, timeoutMs) {
   }
 }
 
-async function rendererCpuSeconds() {
-  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
-  const sum = (type) => processInfo.filter((p) => p.type === type).reduce((t, p) => t + p.cpuTime, 0);
-  return { renderer: sum('renderer'), all: processInfo.reduce((t, p) => t + p.cpuTime, 0) };
-}
-
 // ---- a run from the start ----
 {
   const page = await openPage('');
@@ -156,13 +148,9 @@ async function rendererCpuSeconds() {
   check('at 8 s the feedback band shows in its letterbox', fault === null, fault);
   await page.screenshot({ path: path.join(shotDir, 'play-8s.png') });
 
-  // 20 s of play: the frame period and the tab's CPU time.
-  const cpu0 = await rendererCpuSeconds();
-  const t0 = Date.now();
+  // 20 s of play: the frame period.
   const firstFrame = (await stats(page)).frames;
   await sleep(20000);
-  const cpu1 = await rendererCpuSeconds();
-  const seconds = (Date.now() - t0) / 1000;
   const frames = await page.evaluate(() => Module.virlPage.stats.frames);
   check('frames over the 20 s', frames.length - firstFrame >= 500, `${frames.length - firstFrame} frames`);
   // Two windows of 300 frames from the 20 s, the later first: periods and
@@ -187,13 +175,6 @@ async function rendererCpuSeconds() {
   const clean = windows.find((w) => Math.abs(w.mean - kGridMs) <= 0.5 && w.maxLate <= kGridMs);
   check('over 300 frames the period is 33 ms and no frame is later than one grid step', clean !== undefined,
     windows.map(describe).join('; '));
-  const renderer = (cpu1.renderer - cpu0.renderer) / seconds;
-  const all = (cpu1.all - cpu0.all) / seconds;
-  // The goal is 10 % of a core; the check fails only well above it, as CPU
-  // time measured on a shared machine varies.
-  check('the tab stays far below a core', renderer <= kCpuLimit,
-    `tab ${(renderer * 100).toFixed(1)} % of a core (goal ${kCpuGoal * 100} %: ${renderer <= kCpuGoal ? 'met' : 'missed'}), ` +
-    `all Chromium processes ${(all * 100).toFixed(1)} %`);
 
   // Song time about 28 s: the title in its letterbox.
   rows = await canvasRows(page, false);

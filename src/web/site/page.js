@@ -20,8 +20,7 @@
   const againButton = document.getElementById('again');
   const fullscreenButton = document.getElementById('fullscreen');
   const message = document.getElementById('message');
-  const context2d = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
-  const frame = context2d.createImageData(kWidth, kHeight);
+  const context2d = canvas.getContext('2d', { alpha: false });
   const fromMs = Math.max(0, parseInt(new URLSearchParams(location.search).get('from') || '0', 10) || 0);
 
   const stats = { pressMs: null, musicMs: null, runs: 0, ended: 0, heldFrame: null, frames: [] };
@@ -183,9 +182,11 @@
   const page = {
     stats,
     audioContext: () => audio,
+    // The changed rows go to the canvas straight from the program's memory,
+    // without a copy into an image of the page's own first.
     showRows(heap, rgba, top, rows) {
-      frame.data.set(heap.subarray(rgba + top * kRowBytes, rgba + (top + rows) * kRowBytes), top * kRowBytes);
-      context2d.putImageData(frame, 0, 0, 0, top, kWidth, rows);
+      const band = new Uint8ClampedArray(heap.buffer, heap.byteOffset + rgba + top * kRowBytes, rows * kRowBytes);
+      context2d.putImageData(new ImageData(band, kWidth, rows), 0, top);
     },
     toggleFullscreen,
     nowMs,
