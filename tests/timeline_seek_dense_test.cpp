@@ -1,11 +1,13 @@
 // Dense seeks. In every pattern position: its first frame, the frames just
 // before and after it and its middle; also frame 0 and the last frame of the
-// show. Each is reached twice: in an ascending pass from the previous target
-// (play stands a little before it), and in a scrambled pass from a target
-// about a third of the show away, before or after it (the stride wraps). The landing frame and the 30
+// show. Each is reached three times: in an ascending pass from the previous
+// target (play stands a little before it), in a scrambled pass from a target
+// about a third of the show away, before or after it (the stride wraps), and
+// from the opening frames. The landing frame and the 30
 // frames played after it must hash like the offline render's. A saved point
 // that misses a piece of state shows here: after the restore, that piece
-// keeps whatever value play had at the origin.
+// keeps whatever value play had at the origin. Between the frames played
+// after a landing, the preparation of later seeks runs as in the player.
 // Under the mutation check (seek_test_support.h) it stops at the first wrong frame.
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ namespace virl {
 namespace {
 
 constexpr uint32_t kPlayedAfter = 30;
+constexpr uint32_t kPrepareLead = 2 * kPatternMs / kFramePeriodMs;  // the player's lead
 
 // The targets: frame 0, the last frame and four frames of every position.
 std::vector<uint32_t> denseTargets(uint32_t last) {
@@ -70,12 +73,18 @@ TEST(TimelineSeekDense, EveryLandingAndThe30FramesAfterItMatchTheOfflineRender) 
   for (size_t i = 0, k = n - 1; i < n; ++i, k = (k + stride) % n) order.push_back(targets[k]);
   ASSERT_EQ(order.size(), 2 * n);
   ASSERT_TRUE(std::is_permutation(order.begin() + n, order.end(), targets.begin()));
+  // From the start: play stands at the opening frames (whose scene leaves
+  // the most behind it: the letterboxed band) and jumps straight to each target.
+  for (uint32_t t : targets) {
+    order.push_back(0);
+    order.push_back(t);
+  }
 
   Production& production = timeline.running();
   uint32_t playing = last;  // the offline render ended there
   int wrong = 0;
   for (size_t i = 0; i < order.size() && (wrong == 0 || !mutation.active); ++i) {
-    const SeekCase c{i < n ? "ascending" : "scrambled", playing, order[i]};
+    const SeekCase c{i < n ? "ascending" : i < 2 * n ? "scrambled" : "from the start", playing, order[i]};
     seek.goToFrame(c.target);
     seek.presentShown(false);
     uint32_t frame = c.target;
@@ -87,6 +96,9 @@ TEST(TimelineSeekDense, EveryLandingAndThe30FramesAfterItMatchTheOfflineRender) 
         break;
       }
       if (played == kPlayedAfter || frame == last) break;
+      // Between frames the player prepares seeks ahead of play; that puts the
+      // live state aside and back, which must leave play as it was.
+      if (played == 0) seek.prepareAhead(frame, kPrepareLead, 1);
       ++frame;
       production.scheduler->drawFrame(frame * kFramePeriodMs);  // as a turn of the player draws it
       Screen::instance()->present();
