@@ -29,7 +29,7 @@ build_site() {
   if [ ! -f "$native/CMakeCache.txt" ]; then
     cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
   fi
-  cmake --build "$native" -j2 --target virldata virl >/dev/null || return 1
+  cmake --build "$native" -j2 --target virldata virlicon virl >/dev/null || return 1
   echo "== Browser build (Emscripten)"
   emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" >/dev/null &&
     cmake --build "$web" -j2 || return 1
@@ -96,7 +96,7 @@ case $command in
       python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
       sleep 0.1
     done
-    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" | tee "$work/browser.log"
+    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
     line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tail -n 1)
     if [ -n "$line" ]; then
       passed=$((passed + $(cut -d' ' -f1 <<<"$line")))
