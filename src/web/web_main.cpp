@@ -41,6 +41,9 @@ constexpr const char* kMusicPath = "data/tirrowave.ogg";
 // but for no longer than this, so the page stays responsive.
 constexpr double kTurnsBudgetMs = 8;
 
+// A link start's pause after drawing its way to the frame (see startAt).
+constexpr uint32_t kSettleMs = 50;
+
 // The preparation's share of an animation frame: it runs only while this much
 // is left before the next frame is due (in practice right after a frame), and
 // for about this long, in one chunk sized by the time a prepared frame took so
@@ -107,6 +110,9 @@ void startAt(uint32_t songMs) {
   const uint32_t frame = seek.frameAt(songMs);
   seek.goToFrame(frame);
   seek.presentShown(scheduler.debugOverlay);
+  // The way there may have held the page for a second: the browser shows the
+  // frame and brings its audio clock up to date before the clock is read.
+  emscripten_sleep(kSettleMs);
   const uint32_t next = (frame + 1) * kFramePeriodMs;
   const uint32_t now = ticksNow();
   scheduler.musicStartTicks = now - next;

@@ -560,6 +560,7 @@
     toggleFullscreen,
     nowMs,
     heardSongMs,
+    trackMs: () => (track ? track.duration * 1000 : 0),
     parseMoment,
     nextKey: () => (keys.length ? keys.shift() : 0),
     setTitle(title) { document.title = title; },
@@ -588,8 +589,10 @@
       if (songStartMs >= 2 ** 31) songStartMs -= 2 ** 32;
       songStart = songStartMs;
       if (stats.frames.length >= kFramesKept) stats.frames.shift();
+      // The song time being heard and the one the picture's clock reads, at one instant.
+      const heard = heardSongMs();
       stats.frames.push({ due: dueMs, drawn: drawnMs, at: performance.now(), songStart: songStartMs,
-        heard: heardSongMs() });
+        heard, picture: nowMs() - songStartMs });
     },
   };
 
@@ -634,20 +637,25 @@
       refuse('This browser has no Web Audio, which the music needs.');
       return;
     }
-    // The data and the program: a missing one is named with its HTTP status.
+    // The data and the program, fetched here so that a missing one is named
+    // with its HTTP status; then handed to virl.js instead of its own loading.
+    const loaded = {};
     for (const file of ['virl.data', 'virl.wasm']) {
-      let status;
+      let response;
       try {
-        status = (await fetch(file, { method: 'HEAD', cache: 'no-store' })).status;
+        response = await fetch(file);
+        if (response.ok) loaded[file] = await response.arrayBuffer();
       } catch (e) {
         refuse(`The file ${file} could not be loaded: the server did not answer.`);
         return;
       }
-      if (status !== 200) {
-        refuse(`The file ${file} could not be loaded (HTTP ${status}).`);
+      if (!response.ok) {
+        refuse(`The file ${file} could not be loaded (HTTP ${response.status}).`);
         return;
       }
     }
+    Module.getPreloadedPackage = () => loaded['virl.data'];
+    Module.wasmBinary = loaded['virl.wasm'];
     const script = document.createElement('script');
     script.src = 'virl.js';
     script.onerror = () => refuse('The file virl.js could not be loaded.');
