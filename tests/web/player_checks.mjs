@@ -183,8 +183,12 @@ export async function playerChecks({ browser, siteUrl, siteDir, shotDir, check, 
     check(`${key} acts`, (await waitUntil(page, test, 2000, sleep)) !== null);
   }
   await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
-  await page.mouse.move(640, 300);
-  await page.mouse.move(650, 310);
+  await page.keyboard.press('4');
+  await waitUntil(page, (x) => x.shown > 0, 3000, sleep);
+  const mark = await page.$eval('.mark:nth-child(5)', (e) => { const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
+  await page.mouse.move(mark[0], mark[1]);
+  const tipText = await page.$eval('#tip', (e) => (e.hidden ? '' : e.textContent));
+  check('hovering a scene mark names the scene', /logo overlay/.test(tipText), tipText);
   await sleep(300);
   await page.screenshot({ path: path.join(shotDir, 'page-paused-1280x800.png') });
   // The picture: a click resumes, a double-click asks for fullscreen (its two clicks cancel out).

@@ -225,12 +225,25 @@
   function store(name, value) {
     try { localStorage.setItem('virl.' + name, String(value)); } catch (e) { /* storage refused: not remembered */ }
   }
+  // The buttons' pictures, drawn here rather than taken from a font (not every
+  // system has the symbols).
+  const svg = (body) => `<svg viewBox="0 0 24 24" width="22" height="22" fill="currentColor" aria-hidden="true">${body}</svg>`;
+  const kSpeaker = '<path d="M3 9h4l5-4v14l-5-4H3z"/>';
+  const kIcons = {
+    sound: svg(kSpeaker + '<path d="M15 8.5a5 5 0 0 1 0 7M17.5 6a8.5 8.5 0 0 1 0 12" fill="none" stroke="currentColor" stroke-width="2"/>'),
+    muted: svg(kSpeaker + '<path d="M15 9l6 6M21 9l-6 6" stroke="currentColor" stroke-width="2"/>'),
+    fullscreen: svg('<path d="M3 9V3h6M15 3h6v6M21 15v6h-6M9 21H3v-6" fill="none" stroke="currentColor" stroke-width="2"/>'),
+    play: svg('<path d="M7 4l13 8-13 8z"/>'),
+    pause: svg('<path d="M6 4h4v16H6zM14 4h4v16h-4z"/>'),
+  };
+  $('fullscreen').innerHTML = kIcons.fullscreen;
+  $('play').innerHTML = kIcons.pause;
   let volume = Math.min(1, Math.max(0, Number(stored('volume', '1')) || 0));
   let muted = stored('muted', '0') === '1';
   function applyVolume() {
     if (gain) gain.gain.value = muted ? 0 : volume * volume;
     volumeSlider.value = String(volume);
-    muteButton.textContent = muted || volume === 0 ? '🔇' : '🔉';
+    muteButton.innerHTML = muted || volume === 0 ? kIcons.muted : kIcons.sound;
     muteButton.setAttribute('aria-label', muted ? 'unmute' : 'mute');
     muteButton.title = (muted ? 'unmute' : 'mute') + ' (m)';
   }
@@ -293,9 +306,13 @@
     const box = seekBar.getBoundingClientRect();
     return Math.round(Math.min(1, Math.max(0, (event.clientX - box.left) / box.width)) * totalMs);
   }
+  // The tip names the scene under the pointer; over a mark, the scene that starts there.
   function showTip(ms, event) {
     const box = seekBar.getBoundingClientRect();
-    tip.textContent = `${sceneAt(ms)} ${clock(ms)}`;
+    const mark = event.target.closest ? event.target.closest('.mark') : null;
+    const onMark = mark && (!dragging || event.type === 'pointerdown');  // a touch on a mark names it too
+    if (onMark) ms = Number(mark.dataset.ms);
+    tip.textContent = `${onMark ? mark.title : sceneAt(ms)} ${clock(ms)}`;
     tip.style.left = Math.min(Math.max(event.clientX - box.left, 40), box.width - 40) + 'px';
     tip.hidden = false;
   }
@@ -454,7 +471,7 @@
     const isPaused = paused();
     if (isPaused !== pausedBefore) {
       pausedBefore = isPaused;
-      playButton.textContent = isPaused ? '▶' : '❚❚';
+      playButton.innerHTML = isPaused ? kIcons.play : kIcons.pause;
       playButton.setAttribute('aria-label', isPaused ? 'play' : 'pause');
       playButton.title = (isPaused ? 'play' : 'pause') + ' (Space, k)';
       if ('mediaSession' in navigator) navigator.mediaSession.playbackState = isPaused ? 'paused' : 'playing';
