@@ -34,7 +34,7 @@ build_site() {
   emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" >/dev/null &&
     cmake --build "$web" -j2 || return 1
   local size
-  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
     "$site"/virl.data | tail -n 1 | cut -f1)
   echo "site: $site, download $size bytes"
 }
@@ -58,7 +58,7 @@ case $command in
     count $built
     [ "$built" -eq 0 ] || { echo "$passed passed, $failed failed"; exit 1; }
 
-    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
       "$site"/virl.data | tail -n 1 | cut -f1)
     if [ "$size" -le "$max_download" ]; then echo "PASS download $size bytes (at most $max_download)"; count 0
     else echo "FAIL download $size bytes, more than $max_download"; count 1; fi
