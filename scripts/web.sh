@@ -30,12 +30,12 @@ build_site() {
   if [ ! -f "$native/CMakeCache.txt" ]; then
     cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
   fi
-  cmake --build "$native" -j2 --target virldata virl >/dev/null || return 1
+  cmake --build "$native" -j2 --target virldata virlicon virl >/dev/null || return 1
   echo "== Browser build (Emscripten)"
   emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" >/dev/null &&
     cmake --build "$web" -j2 || return 1
   local size
-  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
     "$site"/virl.data | tail -n 1 | cut -f1)
   echo "site: $site, download $size bytes"
 }
@@ -59,7 +59,7 @@ case $command in
     count $built
     [ "$built" -eq 0 ] || { echo "$passed passed, $failed failed"; exit 1; }
 
-    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
       "$site"/virl.data | tail -n 1 | cut -f1)
     if [ "$size" -le "$max_download" ]; then echo "PASS download $size bytes (at most $max_download)"; count 0
     else echo "FAIL download $size bytes, more than $max_download"; count 1; fi
@@ -97,7 +97,7 @@ case $command in
       python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
       sleep 0.1
     done
-    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" | tee "$work/browser.log"
+    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
     echo "== The page's CPU time next to a bare page's (tests/web/floor.html)"
     node tests/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
     for line in $(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tr ' ' '_'); do

@@ -65,8 +65,10 @@ const char* versionLine() { return "virl " VIRL_VERSION; }
 const char* helpText() {
   return "Without options: plays the production in a 320x240 window. The data/ folder is\n"
          "looked for in the working folder, beside the program, then in share/virl/ of the\n"
-         "installation. Keys: Space pauses and resumes, Left and Right jump one pattern back\n"
-         "or forward, Home starts again, p shows position and frame rate, Escape quits.\n"
+         "installation. Keys: Space or k pauses and resumes, Left and Right jump one pattern\n"
+         "back or forward, , and . one frame back or forward while paused, Home starts again,\n"
+         "End goes to the last pattern, 0-9 jump to 0-90 % of the show, m mutes, p shows\n"
+         "position and frame rate, Escape quits.\n"
          "  -h, --help           this list\n"
          "  --version            the program's version\n"
          "  --scale N            enlarge by whole pixels, N from 1 to 8: a 320N x 240N window, "

@@ -39,6 +39,9 @@ class Music {
   // Moves playback to songMs milliseconds from the start of the track; a
   // paused track stays paused.
   void seekMs(uint32_t songMs);
+  // Silences the music or brings it back at full volume; playback goes on either way.
+  void setMuted(bool mute);
+  bool muted() const;
   // Halts and frees the track, then closes the device; does nothing for what
   // was never opened.
   void close();
@@ -50,6 +53,7 @@ class Music {
  private:
   void* track = nullptr;  // the platform's handle of the loaded track
   bool deviceOpen = false;
+  bool mutedNow = false;  // the desktop's mute (the browser's page keeps its own)
 };
 
 }  // namespace virl

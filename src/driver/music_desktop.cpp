@@ -44,6 +44,13 @@ void Music::seekMs(uint32_t songMs) {
   Mix_SetMusicPosition(songMs / 1000.0);
 }
 
+void Music::setMuted(bool mute) {
+  mutedNow = mute;
+  if (track) Mix_VolumeMusic(mute ? 0 : 128);
+}
+
+bool Music::muted() const { return mutedNow; }
+
 void Music::close() {
   if (track) {
     Mix_HaltMusic();
