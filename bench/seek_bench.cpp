@@ -1,5 +1,5 @@
 // Seek times in the timeline, in wall-clock time as the player feels them:
-// - one pattern forward from every position, with the pattern starts
+// - one pattern forward from every position, with the saved points
 //   prepared as play leaves them (the player prepares them in the spare time
 //   between frames): the slowest and the mean, and the slowest at the far
 //   end (into the last pattern before the end);
@@ -31,7 +31,7 @@ void BM_SeekOnePatternForward(benchmark::State& state) {
     TimelineSeek seek(timeline.running());
     const uint32_t last = seek.lastFrame();
     // Every pattern position: start just before its end, where a jump forward
-    // lands furthest from the next saved pattern start.
+    // lands furthest from the next saved point.
     for (uint32_t songMs = kPatternMs - 40; songMs + kPatternMs <= last * kFramePeriodMs;
          songMs += kPatternMs) {
       seek.goToFrame(seek.frameAt(songMs));  // play has reached here: prepared up to it

@@ -14,10 +14,9 @@ filters=("$@")
 [ ${#filters[@]} -gt 0 ] || filters=(TimelineSeekDense.* TimelineSeek.*)
 labels=(rand SongClockState FrameSchedulerState Screen::pixels ScreenState Camera
   TitleSceneState SpiderSceneState FlowerSceneState GreetsSceneState FeedbackSceneState
-  FeedbackScene::bufferA FeedbackScene::bufferB LogoOverlaySceneState LogoOverlayScene::burstTexture
+  FeedbackScene::bufferA FeedbackScene::bufferB LogoOverlaySceneState
   FlareSceneState CreditsSceneState
-  MeshState Mesh::vertices Mesh::faces Mesh::texCoords Mesh::texFaces Mesh::projX Mesh::projY Mesh::projZ
-  ParticleMesh::colours ParticleMesh::alive ParticleMesh::velocities shown)
+  MeshState Mesh::vertices ParticleMesh::alive ParticleMesh::velocities shown)
 # Every label must be one the code visits.
 for label in "${labels[@]}"; do
   [ "$label" = rand ] || [ "$label" = shown ] || grep -rqF "\"$label\"" src || {

@@ -95,20 +95,14 @@ class Mesh : public MeshState {
   // Makes picture's pixels the texels spans read (none for a null picture).
   void setTexels(const Image* picture);
 
-  // The moving state a saved point of the timeline copies: MeshState whole,
-  // then every array (the vertices turn and move, the projection follows
-  // them; faces and texture coordinates are small and copied too, so nothing
-  // depends on which of them a scene might change).
+  // The moving state a saved point of the timeline copies: MeshState whole
+  // and the vertices (their turned normals; a particle mesh moves them too).
+  // Faces and texture coordinates are fixed once loaded, and the projection
+  // is a frame's scratch: transform writes it before anything draws.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
     visitor.whole(static_cast<MeshState&>(*this), "MeshState");
     visitor.elements(vertices, "Mesh::vertices");
-    visitor.elements(faces, "Mesh::faces");
-    visitor.elements(texCoords, "Mesh::texCoords");
-    visitor.elements(texFaces, "Mesh::texFaces");
-    visitor.elements(projX, "Mesh::projX");
-    visitor.elements(projY, "Mesh::projY");
-    visitor.elements(projZ, "Mesh::projZ");
   }
 
   std::vector<Vertex> vertices;
@@ -121,7 +115,7 @@ class Mesh : public MeshState {
 
 // Tripwire: a Mesh is its MeshState and seven arrays. A new member elsewhere
 // changes the size: put a plain field in MeshState, or list a new array in
-// visitMoving and count it here.
+// visitMoving when frames carry it, and count it here.
 static_assert(sizeof(Mesh) == sizeof(MeshState) + 7 * sizeof(std::vector<int32_t>));
 
 }  // namespace virl

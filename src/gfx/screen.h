@@ -49,10 +49,10 @@ struct ScreenMode {
   bool hidden = false;
 };
 
-// The frame's moving fields besides its pixels: the depth cells and the
-// dirty band (see base/moving_state.h). A saved point copies them whole.
+// The frame's moving fields besides its pixels: the dirty band, which the
+// noise finale presents as the scene before it left it (see
+// base/moving_state.h). A saved point copies them whole.
 struct ScreenState {
-  Fixed depth[kScreenPixels];
   int32_t dirtyTop = 0;
   int32_t dirtyHeight = kScreenHeight;
   bool fullUpdate = true;
@@ -101,7 +101,9 @@ class Screen : public ScreenState {
   FrameView shownFrame() const;
 
   // What a saved point copies: the pixels, the state above and the camera.
-  // The window, the enlargement and the fps counter are the player's.
+  // The depth cells are a frame's scratch: every scene that tests depth
+  // clears them first in the same frame. The window, the enlargement and the
+  // fps counter are the player's.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
     visitor.span(pixels, kScreenPixels, "Screen::pixels");
@@ -113,6 +115,7 @@ class Screen : public ScreenState {
   SDL_PixelFormat* format = nullptr;
   int32_t width = 0;
   int32_t height = 0;
+  Fixed depth[kScreenPixels];
   std::unique_ptr<Camera> camera;
   SDL_Surface* surface = nullptr;
   int32_t pixelCount = 0;
@@ -136,10 +139,11 @@ class Screen : public ScreenState {
   std::vector<Rgb565> packedPixels;  // empty when `pixels` is the surface itself
 };
 
-// Tripwire: besides its state a Screen holds four pointers, thirteen 32-bit
-// fields (ScreenMode counting two) and the packed buffer, in 112 bytes on a
-// 64-bit machine (one four-byte gap). A new member changes the size: a field
-// that frames change goes in ScreenState, anything else is counted here.
-static_assert(sizeof(void*) != 8 || sizeof(Screen) == sizeof(ScreenState) + 112);
+// Tripwire: besides its state a Screen holds the depth cells, four pointers,
+// thirteen 32-bit fields (ScreenMode counting two) and the packed buffer, in
+// 112 bytes besides the depth cells on a 64-bit machine (one four-byte gap).
+// A new member changes the size: a field that frames carry goes in
+// ScreenState, anything else is counted here.
+static_assert(sizeof(void*) != 8 || sizeof(Screen) == sizeof(ScreenState) + sizeof(Fixed) * kScreenPixels + 112);
 
 }  // namespace virl

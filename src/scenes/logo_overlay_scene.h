@@ -46,12 +46,11 @@ class LogoOverlayScene : public LogoOverlaySceneState {
   std::unique_ptr<Image> overlayAlpha;        // its opacity, same layout
   std::unique_ptr<OverlayBlend> overlay;      // the left 160 columns of both, ready to lay over
 
-  // What a saved point copies: the state above and the burst texture, which
-  // each update redraws.
+  // What a saved point copies: the state above. The burst texture is a
+  // frame's scratch: every update redraws it from `time` before render reads it.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
     visitor.whole(static_cast<LogoOverlaySceneState&>(*this), "LogoOverlaySceneState");
-    visitor.span(burstTexture.get(), kBurstTextureSize * kBurstTextureSize, "LogoOverlayScene::burstTexture");
   }
 
  private:

@@ -16,11 +16,11 @@ class ParticleMesh : public Mesh {
   // than the depth there. Draws nothing without a flare picture of at least 16x16.
   void draw();
 
-  // A particle mesh moves its particles' arrays besides the mesh's own.
+  // A particle mesh moves its particles besides the mesh's own state; their
+  // colours are fixed by the owner at start-up.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
     Mesh::visitMoving(visitor);
-    visitor.elements(colours, "ParticleMesh::colours");
     visitor.elements(alive, "ParticleMesh::alive");
     visitor.elements(velocities, "ParticleMesh::velocities");
   }

@@ -6,19 +6,30 @@
 
 #include "driver/demo_main.h"
 #include "gfx/screen.h"
+#include "sync/song_clock.h"
 
 namespace virl {
+namespace {
+
+// The half pattern of song time ms: position * 2, plus 1 from row 64 on.
+size_t halfPatternAt(uint32_t ms) {
+  SongClock probe(nullptr);  // the clock's own arithmetic; no pattern data needed
+  probe.advance(ms);
+  return static_cast<size_t>(probe.position()) * 2 + (probe.row() >= kRowsPerPattern / 2 ? 1 : 0);
+}
+
+}  // namespace
 
 TimelineSeek::TimelineSeek(Production& production)
     : production(production), frameCount(timelineFrameCount()) {
-  const int32_t positions = positionAt((frameCount - 2) * kFramePeriodMs) + 1;  // up to lastFrame()
-  patternStarts.resize(static_cast<size_t>(positions));
-  patternStartFrame.assign(static_cast<size_t>(positions), 0);
-  for (uint32_t k = frameCount - 1; k-- > 0;)  // downwards: the first frame of each position wins
-    patternStartFrame[static_cast<size_t>(positionAt(k * kFramePeriodMs))] = k;
+  const size_t halves = halfPatternAt((frameCount - 2) * kFramePeriodMs) + 1;  // up to lastFrame()
+  points.resize(halves);
+  pointFrame.assign(halves, 0);
+  for (uint32_t k = frameCount - 1; k-- > 0;)  // downwards: the first frame of each half pattern wins
+    pointFrame[halfPatternAt(k * kFramePeriodMs)] = k;
   shown.assign(Screen::instance()->pixels, Screen::instance()->pixels + kScreenPixels);
   frameAside.assign(kScreenPixels, 0);
-  patternStarts[0].save(production, &shown);
+  points[0].save(production, &shown);
   cursor.save(production, &shown);
 }
 
@@ -30,9 +41,8 @@ uint32_t TimelineSeek::frameAt(uint32_t ms) const {
 void TimelineSeek::drawFrames(uint32_t from, uint32_t to) {
   FrameScheduler& scheduler = *production.scheduler;
   for (uint32_t k = from; k < to; ++k) {
-    const size_t p = static_cast<size_t>(positionAt(k * kFramePeriodMs));
-    if (p < patternStarts.size() && patternStartFrame[p] == k && patternStarts[p].empty())
-      patternStarts[p].save(production, &shown);
+    const size_t i = halfPatternAt(k * kFramePeriodMs);
+    if (i < points.size() && pointFrame[i] == k && points[i].empty()) points[i].save(production, &shown);
     scheduler.drawFrame(k * kFramePeriodMs);
     // What presenting the frame would do: copy its rows, then clear fullUpdate.
     Screen* screen = Screen::instance();
@@ -57,14 +67,14 @@ void TimelineSeek::presentShown(bool withOverlay) {
 
 void TimelineSeek::goToFrame(uint32_t target) {
   if (target > lastFrame()) target = lastFrame();
-  // The nearest saved point at or before the target: a pattern start or the cursor.
+  // The nearest saved point at or before the target: a half-pattern start or the cursor.
   uint32_t from = 0;
-  const TimelineState* start = &patternStarts[0];
-  for (size_t p = 0; p < patternStarts.size(); ++p) {
-    if (patternStartFrame[p] > target) break;
-    if (!patternStarts[p].empty()) {
-      from = patternStartFrame[p];
-      start = &patternStarts[p];
+  const TimelineState* start = &points[0];
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (pointFrame[i] > target) break;
+    if (!points[i].empty()) {
+      from = pointFrame[i];
+      start = &points[i];
     }
   }
   if (cursorFrame <= target && cursorFrame > from) {
@@ -82,7 +92,7 @@ void TimelineSeek::goToFrame(uint32_t target) {
 
 size_t TimelineSeek::savedBytes() const {
   size_t bytes = cursor.sizeBytes() + aside.sizeBytes();
-  for (const TimelineState& point : patternStarts) bytes += point.sizeBytes();
+  for (const TimelineState& point : points) bytes += point.sizeBytes();
   return bytes;
 }
 

@@ -3,16 +3,17 @@
 // song time 33k after frames 0..k-1, and scenes carry state from frame to
 // frame and draw from the shared random sequence, so the target is reached by
 // drawing the frames before it (without presenting them) from a saved point.
-// Points are saved at the first frame of every pattern position. Saving them
-// all by replaying from the start would take seconds, so the player prepares
-// them ahead of play in the idle time between frames (prepareAhead): it puts
-// the live state aside, advances a replay cursor by a few frames, and puts the
-// live state back. A seek then draws at most about one pattern of frames.
+// Points are saved at the first frame of every half pattern (rows 0 and 64 of
+// every position). Saving them all by replaying from the start would take
+// seconds, so the player prepares them ahead of play in the idle time between
+// frames (prepareAhead): it puts the live state aside, advances a replay
+// cursor by a few frames, and puts the live state back. A seek then draws at
+// most about half a pattern of frames (81).
 // The window shows each row as the latest present that copied it, so the
 // replay also keeps that picture (`shown`) and saves it with every point.
-// Invariant: patternStarts[p], when saved, holds the state just before the
-// first frame k whose song time 33k lies in position p; cursor holds the state
-// just before frame cursorFrame.
+// Invariant: points[i], when saved, holds the state just before the first
+// frame k whose song time 33k lies in half pattern i (position i / 2, rows
+// from 64 * (i % 2)); cursor holds the state just before frame cursorFrame.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -54,18 +55,18 @@ class TimelineSeek {
 
   // Frames already covered by saved points (for tests and the benchmark).
   uint32_t preparedFrames() const { return cursorFrame; }
-  // Bytes held by the saved points (pattern starts and the cursor).
+  // Bytes held by the saved points (half-pattern starts and the cursor).
   size_t savedBytes() const;
 
  private:
   // Draws frames from..to-1 on the production's current state, saving any
-  // pattern start not yet saved.
+  // half-pattern start not yet saved.
   void drawFrames(uint32_t from, uint32_t to);
 
   Production& production;
   uint32_t frameCount;                      // frames of the whole timeline
-  std::vector<TimelineState> patternStarts; // one slot per pattern position
-  std::vector<uint32_t> patternStartFrame;  // first frame of each position
+  std::vector<TimelineState> points;        // one slot per half pattern
+  std::vector<uint32_t> pointFrame;         // first frame of each half pattern
   TimelineState cursor;                     // the prepared state just before cursorFrame
   uint32_t cursorFrame = 0;
   TimelineState aside;                      // the live state while prepareAhead runs

@@ -12,10 +12,10 @@
 // ask the player for the same actions (virl_web_act).
 // Seeks: the spare time left in a wake once its frame is drawn
 // prepares the whole timeline once, early in the run (the cursor runs ahead
-// of play to the end, saving every pattern start on its way), so that any seek
-// afterwards draws at most one pattern of frames from a saved point. Each
+// of play to the end, saving every half-pattern start on its way), so that any seek
+// afterwards draws at most half a pattern of frames from a saved point. Each
 // frame of the show is thus drawn twice in all, once on the preparation's
-// cursor and once live, never more; play never passes a pattern start the
+// cursor and once live, never more; play never passes a saved point the
 // cursor has not already saved.
 #include <emscripten.h>
 
@@ -116,7 +116,7 @@ void loopStep() {
 
 // Brings the run to the frame at or before song time songMs (a link to a
 // moment): the seek draws its way there from the timeline's start, saving the
-// pattern starts it passes (the preparation goes on from there), and shows the
+// saved points it passes (the preparation goes on from there), and shows the
 // frame; then the real clock takes over with song time and the music
 // continuing from the next grid point.
 void startAt(uint32_t songMs) {
