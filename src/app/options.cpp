@@ -64,7 +64,7 @@ const char* versionLine() { return "virl " VIRL_VERSION; }
 
 // Every line fits in 80 columns; the manual page is made from this text.
 const char* helpText() {
-  return "usage: virl [--scale N] [--fullscreen]\n"
+  return "Usage: virl [--scale N] [--fullscreen]\n"
          "  or:  virl [--scale N] [--lossless] --render FILE.y4m|.mp4|.mkv|.webm\n"
          "  or:  virl [--scale N] --screenshot MS FILE.png\n"
          "  or:  virl --hashes FILE\n"
