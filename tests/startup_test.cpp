@@ -51,8 +51,9 @@ std::string barOf(const LoadingConsole& console) {
 }
 
 int scenesBuilt(const SceneSet& s) {
-  const bool slot[8] = {bool(s.title),   bool(s.spider),      bool(s.flower), bool(s.greets),
-                        bool(s.feedback), bool(s.logoOverlay), bool(s.flare),  bool(s.credits)};
+  const bool slot[8] = {bool(s.get<TitleScene>()),    bool(s.get<SpiderScene>()),      bool(s.get<FlowerScene>()),
+                        bool(s.get<GreetsScene>()),   bool(s.get<FeedbackScene>()),    bool(s.get<LogoOverlayScene>()),
+                        bool(s.get<FlareScene>()),    bool(s.get<CreditsScene>())};
   int n = 0;
   while (n < 8 && slot[n]) ++n;
   for (int k = n; k < 8; ++k)

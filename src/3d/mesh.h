@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "3d/matrix.h"
+#include "base/moving_state.h"
 #include "gfx/color.h"
 
 namespace virl {
@@ -36,7 +37,31 @@ struct TexFace {
   int32_t ta = 0, tb = 0, tc = 0;  // indices into texCoords for corners a, b, c
 };
 
-class Mesh {
+// A mesh's plain fields: placement, rotation, counts, clip window and
+// projection constants, and the pictures and buffers it draws with (their
+// pointers are the same for the whole run; copying them back is harmless).
+struct MeshState {
+  const Image* texture = nullptr;  // not owned
+  const Image* envMap = nullptr;   // not owned
+  Screen* screen = nullptr;
+  Fixed* depthBuffer = nullptr;    // the Screen's 320x240 depth cells
+  Rgb565* pixels = nullptr;        // the Screen's 320x240 pixels
+  const Rgb565* texels = nullptr;  // 256x256 picture of the face being drawn
+  Matrix3 matrix;                  // mesh rotation of the latest transform
+  int32_t angleX = 0, angleY = 0, angleZ = 0;  // Angles; low 16 bits used
+  Fixed posX = 0, posY = 0, posZ = 0;
+  int32_t vertexCount = 0, faceCount = 0, texCoordCount = 0;
+  int32_t clipRight = 320, clipLeft = 0;
+  Fixed clipBottom = 240 << 16, clipTop = 0;
+  Fixed focalLength = 0;
+  int32_t noNormals = 0;
+  int32_t texelCount = 0;  // pixels behind texels; set with texels by setTexels
+  bool loaded = false;
+  uint8_t reserved[3] = {};  // no padding bytes (see base/moving_state.h)
+};
+static_assert(kMovingBase<MeshState>);
+
+class Mesh : public MeshState {
  public:
   // An empty mesh bound to the Screen's buffers (the particle mesh builds on it).
   Mesh();
@@ -70,28 +95,33 @@ class Mesh {
   // Makes picture's pixels the texels spans read (none for a null picture).
   void setTexels(const Image* picture);
 
-  const Image* texture = nullptr;  // not owned
-  const Image* envMap = nullptr;   // not owned
-  Matrix3 matrix;                  // mesh rotation of the latest transform
-  bool loaded = false;
-  int32_t angleX = 0, angleY = 0, angleZ = 0;  // Angles; low 16 bits used
-  Fixed posX = 0, posY = 0, posZ = 0;
+  // The moving state a saved point of the timeline copies: MeshState whole,
+  // then every array (the vertices turn and move, the projection follows
+  // them; faces and texture coordinates are small and copied too, so nothing
+  // depends on which of them a scene might change).
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<MeshState&>(*this));
+    visitor.elements(vertices);
+    visitor.elements(faces);
+    visitor.elements(texCoords);
+    visitor.elements(texFaces);
+    visitor.elements(projX);
+    visitor.elements(projY);
+    visitor.elements(projZ);
+  }
+
   std::vector<Vertex> vertices;
   std::vector<Face> faces;
   std::vector<TexCoord> texCoords;
   std::vector<TexFace> texFaces;
-  int32_t vertexCount = 0, faceCount = 0, texCoordCount = 0;
-  int32_t clipRight = 320, clipLeft = 0;
-  Fixed clipBottom = 240 << 16, clipTop = 0;
   std::vector<int32_t> projX, projY;  // whole pixels
   std::vector<Fixed> projZ;           // camera-space depth
-  Fixed focalLength = 0;
-  int32_t noNormals = 0;
-  Screen* screen = nullptr;
-  Fixed* depthBuffer = nullptr;     // the Screen's 320x240 depth cells
-  Rgb565* pixels = nullptr;         // the Screen's 320x240 pixels
-  const Rgb565* texels = nullptr;   // 256x256 picture of the face being drawn
-  int32_t texelCount = 0;           // pixels behind texels; set with texels by setTexels
 };
+
+// Tripwire: a Mesh is its MeshState and seven arrays. A new member elsewhere
+// changes the size: put a plain field in MeshState, or list a new array in
+// visitMoving and count it here.
+static_assert(sizeof(Mesh) == sizeof(MeshState) + 7 * sizeof(std::vector<int32_t>));
 
 }  // namespace virl

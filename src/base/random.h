@@ -17,11 +17,8 @@ int demoRand();
 // renderer, the browser's "play again") restarts the sequence from 1.
 void demoSrand(uint32_t seed);
 // The generator's whole state: demoSrand(demoRandState()) later continues the
-// sequence from this point (saving and restoring a point of the timeline).
-uint32_t demoRandState();
-
-// The generator's state (the seed the sequence would restart from to go on
-// from here). Only tests read it, to tell how many numbers have been drawn.
+// sequence from this point. Saved points of the timeline keep it, and tests
+// read it to tell how many numbers have been drawn.
 uint32_t demoRandState();
 
 }  // namespace virl

@@ -69,27 +69,8 @@ void FrameScheduler::drawFrame(uint32_t frameSongMs) {
   if (sceneMask != old) screen->fullUpdate = true;
 
   const int32_t mask = sceneMask;
-  if ((mask & kMaskGreets) && scenes.greets) scenes.greets->update(songMs);
-  if ((mask & kMaskLogoOverlay) && scenes.logoOverlay) scenes.logoOverlay->update(songMs);
-  if ((mask & kMaskFlare) && scenes.flare) scenes.flare->update(songMs);
-  if ((mask & kMaskCredits) && scenes.credits) scenes.credits->update(songMs);
-  if (mask & kMaskFeedbackSpider) {
-    if (scenes.feedback) scenes.feedback->update(songMs);
-    if (scenes.spider) scenes.spider->update(songMs);
-  }
-  if ((mask & kMaskFlower) && scenes.flower) scenes.flower->update(songMs);
-  if ((mask & kMaskTitle) && scenes.title) scenes.title->update(songMs);
-
-  if ((mask & kMaskGreets) && scenes.greets) scenes.greets->render();
-  if ((mask & kMaskLogoOverlay) && scenes.logoOverlay) scenes.logoOverlay->render();
-  if ((mask & kMaskFlare) && scenes.flare) scenes.flare->render();
-  if ((mask & kMaskCredits) && scenes.credits) scenes.credits->render();
-  if (mask & kMaskFeedbackSpider) {
-    if (scenes.feedback) scenes.feedback->render();
-    if (scenes.spider) scenes.spider->render();
-  }
-  if ((mask & kMaskFlower) && scenes.flower) scenes.flower->render();
-  if ((mask & kMaskTitle) && scenes.title) scenes.title->render();
+  scenes.update(mask, songMs);
+  scenes.render(mask);
   if (mask & kMaskNoise) drawNoise();
 }
 

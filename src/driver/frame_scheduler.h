@@ -5,22 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "base/moving_state.h"
 #include "driver/scene_set.h"
 
 namespace virl {
 
 class Font;
-
-// SceneMask values: exactly one is in effect at a time.
-constexpr int32_t kMaskFeedbackSpider = 0x02;  // positions 0-3 and 20-23
-constexpr int32_t kMaskGreets = 0x04;          // 8-11
-constexpr int32_t kMaskLogoOverlay = 0x10;     // 16-19
-constexpr int32_t kMaskFlare = 0x20;           // 28-31
-constexpr int32_t kMaskCredits = 0x40;         // 12-15
-constexpr int32_t kMaskFlower = 0x80;          // 24-27
-constexpr int32_t kMaskTitle = 0x100;          // 4-7
-constexpr int32_t kMaskNoise = 0x200;          // 32-34, drawn by the scheduler itself
-constexpr int32_t kMaskQuit = INT32_MIN;       // 0x80000000: 35 and later
 
 constexpr uint32_t kFramePeriodMs = 33;
 
@@ -35,7 +25,28 @@ uint32_t timelineFrameCount();
 // position 32 it keeps its previous value.
 int32_t noiseBrightnessFor(int32_t position, int32_t row, int32_t previous);
 
-class FrameScheduler {
+// The scheduler's moving fields: what the timeline's frames change (see
+// base/moving_state.h). A saved point copies them whole.
+struct FrameSchedulerState {
+  uint32_t songMs = 0;          // song time of the latest frame
+  int32_t sceneMask = 1;        // 1 selects nothing and differs from every timeline value
+  int32_t noiseBrightness = 0;  // bit mask for the finale's random greys
+  int32_t reserved = 0;         // no padding bytes
+};
+static_assert(kMovingBase<FrameSchedulerState>);
+
+// The live timing and switches: they belong to the player, not to a point of
+// the timeline, and a saved point leaves them alone.
+struct FrameTiming {
+  uint32_t musicStartTicks = 0;  // tick count when the music started
+  uint32_t nextFrameTicks = 0;   // the frame grid: next frame is due once the clock passes it
+  bool debugOverlay = false;     // toggled by the p key
+  bool paused = false;           // the player paused the show: the overlay says so
+  uint8_t reserved[6] = {};      // no padding bytes
+};
+static_assert(kMovingBase<FrameTiming>);
+
+class FrameScheduler : public FrameSchedulerState, public FrameTiming {
  public:
   FrameScheduler(SceneSet& scenes, const Font* font) : scenes(scenes), font(font) {}
 
@@ -46,18 +57,17 @@ class FrameScheduler {
   // SceneMask, the scenes' updates and renders and the noise finale; no
   // overlay, nothing presented.
   void drawFrame(uint32_t songMs);
-  // The debug overlay over the frame: position and row, frames per second
-  // and, while paused, "PAUSED".
   // Milliseconds from now until a frame is due: 0 when runFrame would draw one.
   uint32_t msUntilDue(uint32_t now) const { return nextFrameTicks < now ? 0 : nextFrameTicks - now + 1; }
 
-  uint32_t musicStartTicks = 0;  // tick count when the music started
-  uint32_t nextFrameTicks = 0;   // the frame grid: next frame is due once the clock passes it
-  uint32_t songMs = 0;           // song time of the latest frame
-  int32_t sceneMask = 1;         // 1 selects nothing and differs from every timeline value
-  int32_t noiseBrightness = 0;   // bit mask for the finale's random greys
-  bool debugOverlay = false;     // toggled by the p key
-  bool paused = false;           // the player paused the show: the overlay says so
+  // What a saved point copies: the state, not the timing.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<FrameSchedulerState&>(*this));
+  }
+
+  // The debug overlay over the frame: position and row, frames per second
+  // and, while paused, "PAUSED".
   void drawOverlay();
 
  private:
@@ -66,5 +76,10 @@ class FrameScheduler {
   SceneSet& scenes;
   const Font* font;
 };
+
+// Tripwire: a FrameScheduler is its state, its timing, the scenes and the
+// font. A new member changes the size: a field that frames change goes in
+// FrameSchedulerState, live timing in FrameTiming.
+static_assert(sizeof(FrameScheduler) == sizeof(FrameSchedulerState) + sizeof(FrameTiming) + 2 * sizeof(void*));
 
 }  // namespace virl

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "3d/matrix.h"
+#include "base/moving_state.h"
 #include "gfx/color.h"
 
 namespace virl {
@@ -48,7 +49,18 @@ struct ScreenMode {
   bool hidden = false;
 };
 
-class Screen {
+// The frame's moving fields besides its pixels: the depth cells and the
+// dirty band (see base/moving_state.h). A saved point copies them whole.
+struct ScreenState {
+  Fixed depth[kScreenPixels];
+  int32_t dirtyTop = 0;
+  int32_t dirtyHeight = kScreenHeight;
+  bool fullUpdate = true;
+  uint8_t reserved[7] = {};  // no padding bytes
+};
+static_assert(kMovingBase<ScreenState>);
+
+class Screen : public ScreenState {
  public:
   // Sets the mode the next instance() creates the Screen with (default: a
   // 320x240 window drawn into directly).
@@ -88,15 +100,20 @@ class Screen {
   // offline renderer's), whose surface is exactly that.
   FrameView shownFrame() const;
 
+  // What a saved point copies: the pixels, the state above and the camera.
+  // The window, the enlargement and the fps counter are the player's.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.span(pixels, kScreenPixels);
+    visitor.whole(static_cast<ScreenState&>(*this));
+    if (camera) visitor.whole(*camera);
+  }
+
   Rgb565* pixels = nullptr;
   SDL_PixelFormat* format = nullptr;
   int32_t width = 0;
   int32_t height = 0;
-  Fixed depth[kScreenPixels];
   std::unique_ptr<Camera> camera;
-  int32_t dirtyTop = 0;
-  int32_t dirtyHeight = kScreenHeight;
-  bool fullUpdate = true;
   SDL_Surface* surface = nullptr;
   int32_t pixelCount = 0;
   uint32_t fpsStartTicks = 0;
@@ -118,5 +135,11 @@ class Screen {
   int32_t displayHeight = 0;
   std::vector<Rgb565> packedPixels;  // empty when `pixels` is the surface itself
 };
+
+// Tripwire: besides its state a Screen holds four pointers, thirteen 32-bit
+// fields (ScreenMode counting two) and the packed buffer, in 112 bytes on a
+// 64-bit machine (one four-byte gap). A new member changes the size: a field
+// that frames change goes in ScreenState, anything else is counted here.
+static_assert(sizeof(void*) != 8 || sizeof(Screen) == sizeof(ScreenState) + 112);
 
 }  // namespace virl

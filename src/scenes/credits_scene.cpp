@@ -52,7 +52,7 @@ constexpr int32_t kCentreY = 120 << 16;
 constexpr int32_t kBoxRight = 303 << 16;
 constexpr int32_t kBoxTop = 30 << 16;
 constexpr int32_t kBoxBottom = 203 << 16;
-constexpr int64_t kSpeedGrowth = 68000;  // x 1.0376 per update
+constexpr Fixed kSpeedGrowth = 68000;    // x 1.0376 per update
 
 // Picture origin for a scale: keeps the picture's centre (160, 120) on the screen centre.
 void placeCentred(CreditRecord& r, int32_t progress) {
@@ -111,8 +111,6 @@ void findOpaqueSpans(const Image& alpha, std::vector<OpaqueSpan>& spans) {
   }
 }
 
-// 64-bit product shifted right arithmetically by 16, low 32 bits kept.
-int32_t mulShift16(int32_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 16); }
 
 }  // namespace
 
@@ -174,9 +172,9 @@ void CreditsScene::moveParticles() {
   for (FlareParticle& p : particles) {
     if (!p.active) continue;
     const int32_t a = p.angle & kTableMask;
-    p.x = wrapAdd(p.x, mulShift16(p.speed, sinTable[a]));
-    p.y = wrapAdd(p.y, mulShift16(p.speed, cosTable[a]));
-    p.speed = mulShift16(p.speed, kSpeedGrowth);
+    p.x = wrapAdd(p.x, fixedMul(p.speed, sinTable[a]));
+    p.y = wrapAdd(p.y, fixedMul(p.speed, cosTable[a]));
+    p.speed = fixedMul(p.speed, kSpeedGrowth);
     p.angle = wrapAdd(p.angle, 200);
     if (p.x < 0 || p.x > kBoxRight || p.y < kBoxTop || p.y > kBoxBottom) launch(p);
   }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "3d/fixed.h"
+#include "base/moving_state.h"
 #include "gfx/color.h"
 #include "gfx/image.h"
 #include "scenes/flare_sprite.h"
@@ -22,13 +24,14 @@ constexpr int32_t kCreditFlareCount = 500;
 struct CreditRecord {
   const Image* picture = nullptr;  // not owned
   const Image* alpha = nullptr;    // its opacity picture, not owned
-  int32_t progress = 0;            // Fixed source pixels per screen pixel
-  int32_t left = 0;                // Fixed picture column at screen column 0
-  int32_t top = 0;                 // Fixed picture row at screen row 0
-  int32_t step = 0;                // Fixed sampling step used by render
+  Fixed progress = 0;              // source pixels per screen pixel
+  Fixed left = 0;                  // picture column at screen column 0
+  Fixed top = 0;                   // picture row at screen row 0
+  Fixed step = 0;                  // sampling step used by render
   int32_t boostTime = 0;           // ms since the boost began, 0 before
   int32_t startMs = -1;            // song ms at which the credit became current
   int32_t boostStartMs = -1;       // song ms at which the boost began
+  int32_t reserved = 0;            // no padding bytes (see base/moving_state.h)
 };
 
 // Columns [first, end) of one row of an opacity picture hold every pixel whose
@@ -39,15 +42,25 @@ struct OpaqueSpan {
 };
 
 struct FlareParticle {
-  int32_t x = 0;       // Fixed screen column
-  int32_t y = 0;       // Fixed screen row
+  Fixed x = 0;         // screen column
+  Fixed y = 0;         // screen row
   int32_t angle = 0;   // direction; low 16 bits are an Angle
-  int32_t speed = 0;   // Fixed distance per update, signed
+  Fixed speed = 0;     // distance per update, signed
   Rgb565 colour = 0;   // tint: red 31, green 48..63, blue 16..31
   bool active = false;
+  uint8_t reserved = 0;  // no padding bytes
 };
 
-class CreditsScene {
+// The credits' plain moving fields (see base/moving_state.h).
+struct CreditsSceneState {
+  CreditRecord credits[kCreditCount];
+  FlareParticle particles[kCreditFlareCount];
+  int32_t currentCredit = 0;  // 0..3
+  int32_t spawnIndex = 0;     // particle activated most recently, 0..499
+};
+static_assert(kMovingBase<CreditsSceneState>);
+
+class CreditsScene : public CreditsSceneState {
  public:
   CreditsScene();
   void update(uint32_t elapsedMs);
@@ -55,17 +68,26 @@ class CreditsScene {
 
   std::unique_ptr<Image> pictures[kCreditCount];  // 320 wide, >= 239 rows
   std::unique_ptr<Image> alphas[kCreditCount];    // opacity of the matching picture
-  CreditRecord credits[kCreditCount];
-  int32_t currentCredit = 0;  // 0..3
-  FlareParticle particles[kCreditFlareCount];
-  int32_t spawnIndex = 0;  // particle activated most recently, 0..499
   std::unique_ptr<Image> flare;
   std::unique_ptr<FlareStamp> flareStamp;  // the flare's texels that add light
   std::vector<OpaqueSpan> opaqueSpans[kCreditCount];  // per sampled row of each opacity picture
+
+  // What a saved point copies: the state above (the spans are fixed at start-up).
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<CreditsSceneState&>(*this));
+  }
 
  private:
   void moveParticles();
   void drawCredit(Rgb565* pixels) const;
 };
+
+// Tripwire: a CreditsScene is its state, ten pictures and the opaque spans. A
+// new member changes the size: a plain field goes in CreditsSceneState,
+// anything else is listed in visitMoving when it changes during play, then
+// counted here.
+static_assert(sizeof(CreditsScene) == sizeof(CreditsSceneState) + (2 * kCreditCount + 2) * sizeof(std::unique_ptr<Image>) +
+                                         kCreditCount * sizeof(std::vector<OpaqueSpan>));
 
 }  // namespace virl

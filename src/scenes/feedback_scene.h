@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/moving_state.h"
 #include "gfx/color.h"
 
 namespace virl {
@@ -24,7 +25,16 @@ struct Spark {
   int32_t speed[4] = {};  // added to the phase of the same index every update, 100..499
 };
 
-class FeedbackScene {
+// The feedback band's plain moving fields (see base/moving_state.h).
+struct FeedbackSceneState {
+  std::array<Spark, kSparkCount> sparks;
+  int32_t frameCount = 0;    // updates run so far
+  bool frontIsA = true;      // bufferA holds the latest finished picture
+  uint8_t reserved[3] = {};  // no padding bytes
+};
+static_assert(kMovingBase<FeedbackSceneState>);
+
+class FeedbackScene : public FeedbackSceneState {
  public:
   // Clears both pictures and draws the spark phases and speeds from demoRand.
   FeedbackScene();
@@ -39,9 +49,14 @@ class FeedbackScene {
 
   std::unique_ptr<Rgb565[]> bufferA;  // kFeedbackPixels
   std::unique_ptr<Rgb565[]> bufferB;  // kFeedbackPixels
-  bool frontIsA = true;               // bufferA holds the latest finished picture
-  int32_t frameCount = 0;             // updates run so far
-  std::array<Spark, kSparkCount> sparks;
+
+  // What a saved point copies: the state above and both pictures.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<FeedbackSceneState&>(*this));
+    visitor.span(bufferA.get(), kFeedbackPixels);
+    visitor.span(bufferB.get(), kFeedbackPixels);
+  }
 
   // 1,200 grey dots added on a random walk through the picture.
   static void sprinkleDots(Rgb565* picture);
@@ -56,5 +71,10 @@ class FeedbackScene {
   // centre lies outside columns 2..318 and rows 2..138.
   static void drawSpark(const Spark& spark, Rgb565* picture);
 };
+
+// Tripwire: a FeedbackScene is its state and two pictures. A new member
+// changes the size: a plain field goes in FeedbackSceneState, anything else
+// is listed in visitMoving when it changes during play, then counted here.
+static_assert(sizeof(FeedbackScene) == sizeof(FeedbackSceneState) + 2 * sizeof(std::unique_ptr<Rgb565[]>));
 
 }  // namespace virl

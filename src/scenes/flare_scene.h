@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "3d/fixed.h"
+#include "base/moving_state.h"
 #include "gfx/color.h"
 #include "gfx/image.h"
 #include "scenes/flare_sprite.h"
@@ -15,13 +17,21 @@ namespace virl {
 constexpr int32_t kFlareSceneFlareCount = 40;
 
 struct FlareSprite {
-  int32_t x = 0;       // Fixed screen column of the top-left corner
-  int32_t y = 0;       // Fixed screen row of the top-left corner
+  Fixed x = 0;         // screen column of the top-left corner
+  Fixed y = 0;         // screen row of the top-left corner
   int32_t colour = 0;  // Rgb565 tint: red 31, green 32..63, blue 8..15
   int32_t angle = 0;   // direction of motion; low 16 bits are an Angle
 };
 
-class FlareScene {
+// The flare field's plain moving fields (see base/moving_state.h).
+struct FlareSceneState {
+  FlareSprite flares[kFlareSceneFlareCount];
+  int32_t scrollRow = 0;  // picture row at the top of the screen, 0..height-240
+  int32_t reserved = 0;   // no padding bytes
+};
+static_assert(kMovingBase<FlareSceneState>);
+
+class FlareScene : public FlareSceneState {
  public:
   FlareScene();
   void update(uint32_t elapsedMs);
@@ -29,9 +39,18 @@ class FlareScene {
 
   std::unique_ptr<Image> backgroundPicture;  // "data/borgitytsi.png", 320 wide, >= 240 rows
   std::unique_ptr<Image> flare;              // 16x16 sprite
-  int32_t scrollRow = 0;                     // picture row at the top of the screen, 0..height-240
-  FlareSprite flares[kFlareSceneFlareCount];
   std::unique_ptr<FlareStamp> flareStamp;  // the flare's texels that add light
+
+  // What a saved point copies: the state above.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<FlareSceneState&>(*this));
+  }
 };
+
+// Tripwire: a FlareScene is its state and three pictures. A new member
+// changes the size: a plain field goes in FlareSceneState, anything else is
+// listed in visitMoving when it changes during play, then counted here.
+static_assert(sizeof(FlareScene) == sizeof(FlareSceneState) + 3 * sizeof(std::unique_ptr<Image>));
 
 }  // namespace virl

@@ -30,18 +30,16 @@ constexpr Fixed kLift = 35000;              // both meshes start about 0.534 up 
 
 constexpr int32_t kOrbitStep = 500;
 constexpr int32_t kSwayStep = 200;
-constexpr int64_t kOrbitRadius = 0x18000;   // 1.5
-constexpr int64_t kSwayAmplitude = 2000;    // Angle units
+constexpr Fixed kOrbitRadius = 0x18000;   // 1.5
+constexpr Fixed kSwayAmplitude = 2000;    // Angle units
 constexpr int32_t kQuarterTurn = 0x4000;
-constexpr int64_t kVelocityScale = 10000;   // of 65536 per update
+constexpr Fixed kVelocityScale = 10000;   // of 65536 per update
 constexpr int32_t kGravity = 550;
 constexpr uint32_t kScrollPerMs = 900;
 constexpr uint32_t kScrollMax = 0x13F0000;  // 319.0
 constexpr Fixed kFlowerDepthClear = 0x1E0000;  // 30.0
 constexpr int32_t kBurstNote = 1;
 
-// 64-bit product shifted right arithmetically by 16, low 32 bits kept.
-int32_t mulShift16(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 16); }
 
 }  // namespace
 
@@ -87,14 +85,14 @@ void FlowerScene::update(uint32_t elapsedMs) {
   camera.angleX = 0;
   camera.angleY = -kQuarterTurn - orbitAngle;
   camera.angleZ = 0;
-  camera.x = mulShift16(cosTable[orbitAngle], kOrbitRadius);
+  camera.x = fixedMul(cosTable[orbitAngle], kOrbitRadius);
   camera.y = 0;
-  camera.z = mulShift16(sinTable[orbitAngle], kOrbitRadius);
+  camera.z = fixedMul(sinTable[orbitAngle], kOrbitRadius);
 
   swayPhase = wrapAdd(swayPhase, kSwayStep);
   flowerMesh->angleX = kQuarterTurn;
   flowerMesh->angleY = 0;
-  flowerMesh->angleZ = mulShift16(kSwayAmplitude, sinTable[swayPhase & kTableMask]);
+  flowerMesh->angleZ = fixedMul(kSwayAmplitude, sinTable[swayPhase & kTableMask]);
   particles->angleX = kQuarterTurn;
   particles->angleY = 0;
   particles->angleZ = 0;
@@ -117,9 +115,9 @@ void FlowerScene::moveParticles() {
     Vertex& p = particles->vertices[i];
     Vector3& v = particles->velocities[i];
     // The step uses the velocity from before this update's gravity.
-    p.x = wrapAdd(p.x, mulShift16(v.x, kVelocityScale));
-    p.y = wrapAdd(p.y, mulShift16(v.y, kVelocityScale));
-    p.z = wrapAdd(p.z, mulShift16(v.z, kVelocityScale));
+    p.x = wrapAdd(p.x, fixedMul(v.x, kVelocityScale));
+    p.y = wrapAdd(p.y, fixedMul(v.y, kVelocityScale));
+    p.z = wrapAdd(p.z, fixedMul(v.z, kVelocityScale));
     v.z = wrapSub(v.z, kGravity);
   }
 }

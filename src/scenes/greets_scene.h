@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "3d/fixed.h"
+#include "3d/mesh.h"
+#include "base/moving_state.h"
+
 namespace virl {
 
 class Image;
@@ -20,7 +24,22 @@ constexpr int32_t kWallRows = 15;
 constexpr int32_t kWallCells = kWallColumns * kWallRows;  // 330
 constexpr int32_t kCubeCount = 16;
 
-class GreetsScene {
+// The greetings wall's plain moving fields (see base/moving_state.h).
+struct GreetsSceneState {
+  std::array<int32_t, kWallCells> cellColour{};  // low 16 bits: Rgb565 from the picture
+  std::array<int32_t, kWallCells> cellX{};       // screen offset of the cell, -135..138
+  std::array<int32_t, kWallCells> cellY{};       // screen offset of the cell, -100..96
+  std::array<int32_t, kWallCells> slideX{};      // exit slide: 0, then -10 per update
+  std::array<int32_t, kWallCells> entryY{};      // fall: 20*i - 6,750 at start, shrinking towards 0
+  Fixed scroll = 0;              // picture window column: (elapsedMs - startMs) * 1000
+  int32_t previousScroll = -1;   // scroll before the latest update
+  uint32_t startMs = 0;          // elapsedMs of the first update
+  bool started = false;          // an update has run
+  uint8_t reserved[3] = {};      // no padding bytes
+};
+static_assert(kMovingBase<GreetsSceneState>);
+
+class GreetsScene : public GreetsSceneState {
  public:
   // Creates the blank cube picture, loads "data/greets.png" (narrower than 512
   // or under 15 rows ends the program with the loading error), loads the 16
@@ -33,17 +52,21 @@ class GreetsScene {
   void render();
 
   std::array<std::unique_ptr<Mesh>, kCubeCount> cubes;
-  std::array<int32_t, kWallCells> cellColour{};  // low 16 bits: Rgb565 from the picture
-  std::array<int32_t, kWallCells> cellX{};       // screen offset of the cell, -135..138
-  std::array<int32_t, kWallCells> cellY{};       // screen offset of the cell, -100..96
-  std::array<int32_t, kWallCells> slideX{};      // exit slide: 0, then -10 per update
-  std::array<int32_t, kWallCells> entryY{};      // fall: 20*i - 6,750 at start, shrinking towards 0
   std::unique_ptr<Image> blankPicture;           // 1x1 black: the cubes' (unused) texture
   std::unique_ptr<Image> greetsPicture;          // 512 pixels a row, at least 15 rows
-  int32_t scroll = 0;               // picture window column, 16.16: (elapsedMs - startMs) * 1000
-  int32_t previousScroll = -1;      // scroll before the latest update
-  bool started = false;             // an update has run
-  uint32_t startMs = 0;             // elapsedMs of the first update
+
+  // What a saved point copies: the state above and every cube's.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<GreetsSceneState&>(*this));
+    for (auto& cube : cubes)
+      if (cube) cube->visitMoving(visitor);
+  }
 };
+
+// Tripwire: a GreetsScene is its state, the cubes and two pictures. A new
+// member changes the size: a plain field goes in GreetsSceneState, anything
+// else is listed in visitMoving when it changes during play, then counted here.
+static_assert(sizeof(GreetsScene) == sizeof(GreetsSceneState) + (kCubeCount + 2) * sizeof(std::unique_ptr<Image>));
 
 }  // namespace virl

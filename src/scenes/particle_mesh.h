@@ -16,9 +16,22 @@ class ParticleMesh : public Mesh {
   // than the depth there. Draws nothing without a flare picture of at least 16x16.
   void draw();
 
+  // A particle mesh moves its particles' arrays besides the mesh's own.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    Mesh::visitMoving(visitor);
+    visitor.elements(colours);
+    visitor.elements(alive);
+    visitor.elements(velocities);
+  }
+
   std::vector<Rgb565> colours;
   std::vector<uint8_t> alive;       // 0 or 1
   std::vector<Vector3> velocities;  // per-update motion in the mesh's own axes
 };
+
+// Tripwire: a ParticleMesh is its Mesh and three arrays; a new member
+// belongs in visitMoving and in this count.
+static_assert(sizeof(ParticleMesh) == sizeof(Mesh) + 3 * sizeof(std::vector<Rgb565>));
 
 }  // namespace virl

@@ -11,13 +11,25 @@
 #include <memory>
 
 #include "3d/fixed.h"
+#include "3d/mesh.h"
+#include "base/moving_state.h"
 
 namespace virl {
 
 class Image;
 class Mesh;
 
-class SpiderScene {
+// The spider scene's plain moving fields (see base/moving_state.h).
+struct SpiderSceneState {
+  Fixed pulse = 0;                 // lunge towards the spider: 30,000 at the note, -10,000 per update, >= 0
+  bool noteState = false;          // note 1 seen by the latest update from position 4 on
+  bool previousNoteState = false;  // the same one such update earlier
+  bool pulseStarted = false;       // the latest update saw note 1 start
+  bool logoJitter = false;         // logo rows shift randomly: set by note 11, cleared by a note-off
+};
+static_assert(kMovingBase<SpiderSceneState>);
+
+class SpiderScene : public SpiderSceneState {
  public:
   // Loads "data/env.png", "data/quastel-logo-png.png" and
   // "data/quastel-logo-png-alpha.png", then the mesh "data/spid". An
@@ -33,16 +45,23 @@ class SpiderScene {
   std::unique_ptr<Image> logoPicture;  // 320 pixels a row, screen coordinates
   std::unique_ptr<Image> logoAlpha;    // opacity of logoPicture, same layout
   std::unique_ptr<Mesh> spider;
-  bool noteState = false;          // note 1 seen by the latest update from position 4 on
-  bool previousNoteState = false;  // the same one such update earlier
-  bool pulseStarted = false;       // the latest update saw note 1 start
-  Fixed pulse = 0;                 // lunge towards the spider: 30,000 at the note, -10,000 per update, >= 0
-  bool logoJitter = false;         // logo rows shift randomly: set by note 11, cleared by a note-off
+
+  // What a saved point copies: the state above and the spider mesh's.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<SpiderSceneState&>(*this));
+    if (spider) spider->visitMoving(visitor);
+  }
 
  private:
   void renderSpider();
   // Logo rows h + 1 .. 238 - h, h being the opening band's bar height.
   void renderLogo(int32_t barHeight);
 };
+
+// Tripwire: a SpiderScene is its state, three pictures and the mesh. A new
+// member changes the size: a plain field goes in SpiderSceneState, anything
+// else is listed in visitMoving when it changes during play, then counted here.
+static_assert(sizeof(SpiderScene) == sizeof(SpiderSceneState) + 4 * sizeof(std::unique_ptr<Image>));
 
 }  // namespace virl

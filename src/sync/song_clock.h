@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/moving_state.h"
+
 namespace virl {
 
 constexpr int kPatternHeadBytes = 20;
@@ -18,7 +20,16 @@ constexpr int kPatternBytes = kChannelCount * kRowsPerPattern;
 constexpr int kPatternDataBytes = kPatternHeadBytes + kPatternCount * kPatternBytes;  // 42260
 constexpr const char* kPatternDataPath = "data/patterndata.bin";
 
-class SongClock {
+// Where the song stands: the clock's moving fields (see base/moving_state.h).
+struct SongClockState {
+  int32_t currentRow = 0;       // 0..127
+  int32_t currentPosition = 0;  // pattern position, 0 and up
+  int32_t previousRow = 0;
+  int32_t previousPosition = 0;
+};
+static_assert(kMovingBase<SongClockState>);
+
+class SongClock : public SongClockState {
  public:
   // Creates the clock on first use, reading the pattern data file. A missing
   // or short file ends the process with "error loading data/patterndata.bin".
@@ -40,11 +51,13 @@ class SongClock {
   // channel. Patterns beyond the data report nothing.
   bool triggered(int32_t note) const;
 
+  // What a saved point copies: the position and row, current and previous.
+  template <class Visitor>
+  void visitMoving(Visitor& visitor) {
+    visitor.whole(static_cast<SongClockState&>(*this));
+  }
+
   std::unique_ptr<uint8_t[]> patternData;
-  int32_t currentRow = 0;       // 0..127
-  int32_t currentPosition = 0;  // pattern position, 0 and up
-  int32_t previousRow = 0;
-  int32_t previousPosition = 0;
 
  private:
   // Scans rows [fromRow, toRow) of pattern p in every channel for note + 1.
@@ -53,5 +66,9 @@ class SongClock {
 
 // Reads a pattern data file; null when it is missing or shorter than 42260 bytes.
 std::unique_ptr<uint8_t[]> readPatternData(const char* path);
+
+// Tripwire: a SongClock is its state and the pattern data. A new member
+// changes the size: a moving field goes in SongClockState, then count the rest here.
+static_assert(sizeof(SongClock) == sizeof(SongClockState) + sizeof(std::unique_ptr<uint8_t[]>));
 
 }  // namespace virl
