@@ -18,7 +18,7 @@ data=$(realpath "$3")
 out=${4:-}
 shift $(($# < 4 ? $# : 4))
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(ase pattern picture options)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(ase pattern picture options webpng)
 temp=""
 if [ -z "$out" ]; then
   temp=$(mktemp -d)
@@ -30,7 +30,7 @@ out=$(realpath "$out")
 
 # Inputs longer than these are not generated: the mesh seeds are cut to it,
 # and a pattern file is 42260 bytes plus the clock's moves.
-declare -A max_len=([ase]=16384 [pattern]=43000 [picture]=8192 [options]=512)
+declare -A max_len=([ase]=16384 [pattern]=43000 [picture]=8192 [options]=512 [webpng]=8192)
 status=0
 for name in "${harnesses[@]}"; do
   corpus=$out/$name

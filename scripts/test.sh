@@ -89,7 +89,7 @@ echo "== Fuzz harnesses (clang, libFuzzer, ASan + UBSan), $fuzz_seconds s each"
 # Only the harnesses and the engine files they reach are compiled. The
 # corpora grow in a temporary folder; a crash input is kept in $fuzz/found.
 if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null && cmake --build "$fuzz" -j2; then
-  for harness in ase pattern picture options; do
+  for harness in ase pattern picture options webpng; do
     if bash scripts/fuzz.sh "$fuzz" "$fuzz_seconds" "$release/data" "$fuzz/found" "$harness"; then
       passed=$((passed + 1))
     else

@@ -6,7 +6,8 @@
 #   scripts/web.sh serve [PORT]  builds, then serves the site on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh test        builds, then checks it: the golden frames in the browser
 #                              build under Node against the desktop build's, the download
-#                              size, and the page in headless Chromium (tests/web);
+#                              size, the page in headless Chromium and its CPU time next
+#                              to a bare page's (tests/web);
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
@@ -29,12 +30,12 @@ build_site() {
   if [ ! -f "$native/CMakeCache.txt" ]; then
     cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
   fi
-  cmake --build "$native" -j2 --target virldata virl >/dev/null || return 1
+  cmake --build "$native" -j2 --target virldata virlicon virl >/dev/null || return 1
   echo "== Browser build (Emscripten)"
   emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" >/dev/null &&
     cmake --build "$web" -j2 || return 1
   local size
-  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
     "$site"/virl.data | tail -n 1 | cut -f1)
   echo "site: $site, download $size bytes"
 }
@@ -58,7 +59,7 @@ case $command in
     count $built
     [ "$built" -eq 0 ] || { echo "$passed passed, $failed failed"; exit 1; }
 
-    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/virl.js "$site"/virl.wasm \
+    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
       "$site"/virl.data | tail -n 1 | cut -f1)
     if [ "$size" -le "$max_download" ]; then echo "PASS download $size bytes (at most $max_download)"; count 0
     else echo "FAIL download $size bytes, more than $max_download"; count 1; fi
@@ -96,14 +97,15 @@ case $command in
       python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
       sleep 0.1
     done
-    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" | tee "$work/browser.log"
-    line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tail -n 1)
-    if [ -n "$line" ]; then
-      passed=$((passed + $(cut -d' ' -f1 <<<"$line")))
-      failed=$((failed + $(cut -d' ' -f3 <<<"$line")))
-    else
-      echo "FAIL the browser test ended without its counts"; count 1
-    fi
+    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
+    echo "== The page's CPU time next to a bare page's (tests/web/floor.html)"
+    node tests/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
+    for line in $(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tr ' ' '_'); do
+      passed=$((passed + $(cut -d_ -f1 <<<"$line")))
+      failed=$((failed + $(cut -d_ -f3 <<<"$line")))
+    done
+    [ "$(grep -cE '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log")" -eq 2 ] || {
+      echo "FAIL a browser test ended without its counts"; count 1; }
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     ;;

@@ -1,7 +1,7 @@
 // Keys in the main loop, with the key repeat that start-up turns on: `p`
 // toggles the debug overlay on every press (a held key's repeats are further
 // presses) and never on a release; Space pauses on a press, and its repeats
-// and release change nothing.
+// and release change nothing. The player's seek keys move the shown frame.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/player.h"
+#include "driver/frame_scheduler.h"
 #include "render/render_session.h"
 
 namespace virl {
@@ -64,6 +65,69 @@ TEST(MainLoopKeys, PressesActAndReleasesDoNot) {
       EXPECT_EQ(state.paused, step.pausedAfter) << "step " << index;
       ++index;
     }
+  }
+  std::filesystem::current_path(previous);
+}
+
+// The player's keys while paused, each pressed and released: Home, one frame
+// forward and back (never before the first frame), a tenth of the show, k to
+// go on playing (where ',' and '.' do nothing), and m muting and unmuting.
+TEST(MainLoopKeys, PlayerKeysMoveTheShownFrame) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(VIRL_DATA_DIR).parent_path());
+  {
+    OfflineTimeline timeline;
+    Production& production = timeline.running();
+    PlayerState state;
+    playerTurn(production, state);
+    pushKey(SDL_KEYDOWN, SDLK_SPACE);
+    pushKey(SDL_KEYUP, SDLK_SPACE);
+    playerTurn(production, state);
+    ASSERT_TRUE(state.paused);
+    const uint32_t showFrames = state.seek->lastFrame() + 1;
+    const uint32_t tenth = showFrames * kFramePeriodMs / 10;  // song ms of 10 %
+    struct Step {
+      SDLKey key;
+      bool pausedAfter;
+      uint32_t frameAfter;  // kAny: checked apart
+      bool mutedAfter;
+    };
+    constexpr uint32_t kAny = UINT32_MAX;
+    const Step steps[] = {
+        {SDLK_HOME, true, 0, false},
+        {SDLK_PERIOD, true, 1, false},
+        {SDLK_PERIOD, true, 2, false},
+        {SDLK_COMMA, true, 1, false},
+        {SDLK_COMMA, true, 0, false},
+        {SDLK_COMMA, true, 0, false},     // the first frame has none before it
+        {SDLK_1, true, kAny, false},      // 10 %: the grid frame at or before it
+        {SDLK_m, true, kAny, true},
+        {SDLK_k, false, kAny, true},      // playing again
+        {SDLK_m, false, kAny, false},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+      pushKey(SDL_KEYDOWN, step.key);
+      pushKey(SDL_KEYDOWN, step.key);  // a repeat: acts once
+      pushKey(SDL_KEYUP, step.key);
+      EXPECT_TRUE(playerTurn(production, state)) << "step " << index;
+      EXPECT_EQ(state.paused, step.pausedAfter) << "step " << index;
+      EXPECT_EQ(production.music.muted(), step.mutedAfter) << "step " << index;
+      if (step.frameAfter != kAny) EXPECT_EQ(shownFrame(production), step.frameAfter) << "step " << index;
+      if (step.key == SDLK_1) {
+        const uint32_t ms = shownFrame(production) * kFramePeriodMs;
+        EXPECT_LE(ms, tenth);
+        EXPECT_GT(ms + kFramePeriodMs, tenth);
+      }
+      ++index;
+    }
+    // While playing, a frame step is ignored: the picture is where play put it.
+    const uint32_t before = production.scheduler->songMs;
+    pushKey(SDL_KEYDOWN, SDLK_COMMA);
+    pushKey(SDL_KEYUP, SDLK_COMMA);
+    production.scheduler->nextFrameTicks = UINT32_MAX;  // no frame due in this turn
+    playerTurn(production, state);
+    EXPECT_EQ(production.scheduler->songMs, before);
   }
   std::filesystem::current_path(previous);
 }

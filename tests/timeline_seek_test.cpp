@@ -11,21 +11,10 @@
 #include "render/render_hashes.h"
 #include "render/render_session.h"
 #include "seek/timeline_seek.h"
+#include "seek_test_support.h"
 
 namespace virl {
 namespace {
-
-// Runs in the folder that holds the generated data/.
-class InDataParent {
- public:
-  InDataParent() : previous(std::filesystem::current_path()) {
-    std::filesystem::current_path(std::filesystem::path(VIRL_DATA_DIR).parent_path());
-  }
-  ~InDataParent() { std::filesystem::current_path(previous); }
-
- private:
-  std::filesystem::path previous;
-};
 
 // The picture a seek shows: the target frame presented whole.
 uint64_t shownAfterSeek(OfflineTimeline& timeline, TimelineSeek& seek, uint32_t frame) {
@@ -36,6 +25,7 @@ uint64_t shownAfterSeek(OfflineTimeline& timeline, TimelineSeek& seek, uint32_t 
 
 TEST(TimelineSeek, ShowsTheOfflineFrameAtTheTargetFromAnyStartingPoint) {
   InDataParent inData;
+  LeaveOutFromEnvironment mutation;
   OfflineTimeline timeline;
   TimelineSeek seek(timeline.running());  // saved before the first frame, as the player does
   const uint32_t last = seek.lastFrame();
@@ -62,6 +52,7 @@ TEST(TimelineSeek, ShowsTheOfflineFrameAtTheTargetFromAnyStartingPoint) {
 
 TEST(TimelineSeek, PreparingAheadLeavesPlayAsItWasAndServesLaterSeeks) {
   InDataParent inData;
+  LeaveOutFromEnvironment mutation;
   std::vector<uint64_t> alone;  // the timeline drawn without preparation
   {
     OfflineTimeline timeline;

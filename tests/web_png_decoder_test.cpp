@@ -2,13 +2,17 @@
 // (SDL_image and SDL's conversion): every picture the generator writes, and
 // written fixtures of every colour type it reads, compressed with every row
 // filter, must give the same Rgb565 pixels. Damaged files are refused
-// without reading outside the file (the sanitizer build checks that).
+// without reading outside the file (the sanitizer build checks that), and
+// every file of the fuzz corpora and regression inputs is answered as the
+// desktop answers it: both refuse it or both give the same pixels.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +21,7 @@
 
 #include "foundation_fixtures.h"
 #include "gfx/image.h"
+#include "gfx/screen.h"
 #include "web/inflate.h"
 #include "web/png_decoder.h"
 
@@ -177,6 +182,138 @@ TEST(WebPngDecoder, DamagedFilesAreRefused) {
         EXPECT_EQ(picture.pixels.size(), 45u);
       }
     }
+  }
+}
+
+// The same file through both loaders: both refuse it, or both give the same
+// size and pixels. Returns whether the desktop loaded it.
+bool expectSameAnswer(const std::string& path) {
+  const std::vector<uint8_t> bytes = readFile(path);
+  DecodedPicture decoded;
+  const bool browser = decodePng(bytes.data(), bytes.size(), decoded);
+  Image desktop;
+  const bool loaded = desktop.load(path.c_str());
+  EXPECT_EQ(browser, loaded) << path;
+  if (browser && loaded) {
+    EXPECT_EQ(decoded.width, desktop.width) << path;
+    EXPECT_EQ(decoded.height, desktop.height) << path;
+    if (decoded.width == desktop.width && decoded.height == desktop.height) {
+      EXPECT_TRUE(std::equal(desktop.pixels, desktop.pixels + desktop.pixelCount, decoded.pixels.begin())) << path;
+    }
+  }
+  return loaded;
+}
+
+// Damaged and edge files written for the two decoders, each answered alike.
+TEST(WebPngDecoder, DamagedFilesAreAnsweredAsOnTheDesktop) {
+  Screen::instance();
+  const struct {
+    const char* name;
+    bool loads;
+    const char* why;
+  } cases[] = {
+      // Found from outside: 268 MB and a second of decoding before the old side check refused it.
+      {"declares-8192-square.png", false, "68 bytes declaring 8192 x 8192 RGBA"},
+      {"declares-4097-wide.png", false, "one pixel wider than the program's pictures"},
+      {"4096-wide.png", true, "the widest picture the program takes"},
+      {"incomplete-literal-code.png", false, "a literal/length code of three two-bit codes"},
+      {"single-distance-code.png", true, "one one-bit distance code, the incomplete code zlib allows"},
+      {"two-palettes.png", false, "a second PLTE chunk"},
+      {"one-palette.png", true, "the same picture with one"},
+      {"idat-split-by-text.png", false, "a tEXt chunk between two IDAT chunks"},
+      {"idat-split.png", true, "the same two IDAT chunks together"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string(VIRL_FUZZ_REGRESSIONS_DIR) + "/webpng/" + c.name;
+    DecodedPicture decoded;
+    const std::vector<uint8_t> bytes = readFile(path);
+    ASSERT_FALSE(bytes.empty()) << path;
+    EXPECT_EQ(decodePng(bytes.data(), bytes.size(), decoded), c.loads) << c.name << ": " << c.why;
+    EXPECT_EQ(expectSameAnswer(path), c.loads) << c.name << ": " << c.why;
+  }
+}
+
+// A copy of bytes with the CRC of every chunk that lies whole in the file
+// made valid, as the fuzz harness decodes them.
+std::vector<uint8_t> withValidCrcs(std::vector<uint8_t> bytes) {
+  if (bytes.size() < 8) return bytes;
+  for (size_t at = 8; bytes.size() - at >= 12;) {
+    const uint32_t length = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                            (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - 12) break;
+    fixCrc(bytes, at);
+    at += 12 + size_t{length};
+  }
+  return bytes;
+}
+
+// Files on which the two loaders are known to differ, with the reason.
+const struct {
+  const char* name;
+  const char* why;
+} kKnownDifferences[] = {
+    {"ancillary-crc-wrong.png", "libpng drops an ancillary chunk with a wrong CRC; the browser refuses the file"},
+};
+
+// Whether the file's header declares a kind of PNG the browser's decoder
+// does not read at all (a bit depth other than 8, or interlacing): the
+// desktop reads those, the browser refuses them whole. The program's own
+// pictures are none of them.
+bool kindTheBrowserDoesNotRead(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 29 && std::string(bytes.begin() + 12, bytes.begin() + 16) == "IHDR" &&
+         (bytes[24] != 8 || bytes[28] != 0);
+}
+
+// Every file of the fuzz corpora and regression inputs of pictures, as it is
+// and with its chunk CRCs made valid: the browser's decoder and the
+// desktop's loader refuse it alike or give the same pixels; a kind of PNG the
+// browser does not read must be refused by it. A folder of more files (a
+// long fuzz run's corpus) can be added with VIRL_PNG_DIFF_DIR.
+TEST(WebPngDecoder, EveryCorpusFileIsAnsweredAsOnTheDesktop) {
+  Screen::instance();
+  std::vector<std::string> folders = {std::string(VIRL_SOURCE_DIR) + "/fuzz/corpus/webpng",
+                                      std::string(VIRL_SOURCE_DIR) + "/fuzz/corpus/picture",
+                                      std::string(VIRL_FUZZ_REGRESSIONS_DIR) + "/webpng",
+                                      std::string(VIRL_FUZZ_REGRESSIONS_DIR) + "/picture"};
+  if (const char* more = std::getenv("VIRL_PNG_DIFF_DIR")) folders.push_back(more);
+  fixture::ScratchDir dir;
+  int files = 0, loaded = 0, otherKinds = 0;
+  for (const std::string& folder : folders) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      bool known = false;
+      for (const auto& k : kKnownDifferences) known = known || name == k.name;
+      if (known) continue;
+      SCOPED_TRACE(entry.path().string());
+      const std::vector<uint8_t> bytes = readFile(entry.path().string());
+      const std::vector<uint8_t> fixed = withValidCrcs(bytes);
+      if (kindTheBrowserDoesNotRead(bytes)) {
+        DecodedPicture decoded;
+        EXPECT_FALSE(decodePng(bytes.data(), bytes.size(), decoded));
+        EXPECT_FALSE(decodePng(fixed.data(), fixed.size(), decoded));
+        otherKinds += 2;
+        continue;
+      }
+      loaded += expectSameAnswer(entry.path().string());
+      fixture::writeBytes("crc-fixed.png", fixed);
+      loaded += expectSameAnswer("crc-fixed.png");
+      files += 2;
+    }
+  }
+  std::printf("%d files answered alike, %d loaded by both; %d of kinds the browser does not read\n", files, loaded,
+              otherKinds);
+  EXPECT_GE(files, 50);
+  EXPECT_GE(loaded, 20);
+}
+
+TEST(WebPngDecoder, KnownDifferencesFromTheDesktop) {
+  Screen::instance();
+  for (const auto& k : kKnownDifferences) {
+    const std::string path = std::string(VIRL_FUZZ_REGRESSIONS_DIR) + "/webpng/" + k.name;
+    const std::vector<uint8_t> bytes = readFile(path);
+    DecodedPicture decoded;
+    Image desktop;
+    EXPECT_NE(decodePng(bytes.data(), bytes.size(), decoded), desktop.load(path.c_str())) << k.name << ": " << k.why;
   }
 }
 

@@ -101,14 +101,14 @@ class Mesh : public MeshState {
   // depends on which of them a scene might change).
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<MeshState&>(*this));
-    visitor.elements(vertices);
-    visitor.elements(faces);
-    visitor.elements(texCoords);
-    visitor.elements(texFaces);
-    visitor.elements(projX);
-    visitor.elements(projY);
-    visitor.elements(projZ);
+    visitor.whole(static_cast<MeshState&>(*this), "MeshState");
+    visitor.elements(vertices, "Mesh::vertices");
+    visitor.elements(faces, "Mesh::faces");
+    visitor.elements(texCoords, "Mesh::texCoords");
+    visitor.elements(texFaces, "Mesh::texFaces");
+    visitor.elements(projX, "Mesh::projX");
+    visitor.elements(projY, "Mesh::projY");
+    visitor.elements(projZ, "Mesh::projZ");
   }
 
   std::vector<Vertex> vertices;

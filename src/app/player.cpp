@@ -14,9 +14,6 @@
 namespace virl {
 namespace {
 
-// Keys that act once per press; key repeat sends further presses without releases.
-enum HeldKey : uint32_t { kSpaceKey = 1, kLeftKey = 2, kRightKey = 4, kHomeKey = 8 };
-
 // Frames a seek lets the preparation run ahead of play: two patterns.
 constexpr uint32_t kPrepareLeadFrames = 2 * kPatternMs / kFramePeriodMs;
 // Timeline frames prepared in one spare moment (about half a millisecond each).
@@ -85,8 +82,16 @@ void seekTo(Production& production, PlayerState& state, uint32_t frame) {
 // The song time the picture stands at: the latest frame's.
 uint32_t shownSongMs(const Production& production) { return production.scheduler->songMs; }
 
+// The first frame of the pattern position that frame lies in.
+uint32_t patternStartOf(uint32_t frame) {
+  const int32_t position = positionAt(frame * kFramePeriodMs);
+  while (frame > 0 && positionAt((frame - 1) * kFramePeriodMs) == position) --frame;
+  return frame;
+}
+
 // True on the press of a once-per-press key, false on its repeats and release.
-bool pressedOnce(const SDL_Event& event, PlayerState& state, uint32_t key) {
+bool pressedOnce(const SDL_Event& event, PlayerState& state, PlayerAction action) {
+  const uint32_t key = 1u << static_cast<uint32_t>(action);
   if (event.type == SDL_KEYUP) {
     state.heldKeys &= ~key;
     return false;
@@ -100,39 +105,78 @@ void handleEvent(const SDL_Event& event, PlayerState& state, Production& product
   if (handleDemoEvent(event, *production.scheduler)) state.quit = true;
   if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_p && state.paused) showPaused(production, state);
   if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
-  switch (event.key.keysym.sym) {
-    case SDLK_RETURN: {
-      const bool pressed = event.type == SDL_KEYDOWN;
-      if (pressed && !state.returnHeld && (event.key.keysym.mod & KMOD_ALT))
-        Screen::instance()->toggleFullscreen();
-      state.returnHeld = pressed;
-      break;
-    }
-    case SDLK_SPACE:
-      if (pressedOnce(event, state, kSpaceKey)) {
-        if (state.paused) resume(production, state);
-        else pause(production, state);
-      }
-      break;
-    case SDLK_LEFT:
-      if (pressedOnce(event, state, kLeftKey)) {
-        const uint32_t ms = shownSongMs(production);
-        seekTo(production, state, state.seek->frameAt(ms > kPatternMs ? ms - kPatternMs : 0));
-      }
-      break;
-    case SDLK_RIGHT:
-      if (pressedOnce(event, state, kRightKey))
-        seekTo(production, state, state.seek->frameAt(shownSongMs(production) + kPatternMs));
-      break;
-    case SDLK_HOME:
-      if (pressedOnce(event, state, kHomeKey)) seekTo(production, state, 0);
-      break;
-    default:
-      break;
+  if (event.key.keysym.sym == SDLK_RETURN) {
+    const bool pressed = event.type == SDL_KEYDOWN;
+    if (pressed && !state.returnHeld && (event.key.keysym.mod & KMOD_ALT)) Screen::instance()->toggleFullscreen();
+    state.returnHeld = pressed;
+    return;
   }
+  const PlayerCommand command = actionForKey(event.key.keysym.sym);
+  if (command.action != PlayerAction::None && pressedOnce(event, state, command.action))
+    playerAct(production, state, command);
 }
 
 }  // namespace
+
+PlayerCommand actionForKey(int32_t keySymbol) {
+  if (keySymbol >= SDLK_0 && keySymbol <= SDLK_9)
+    return {PlayerAction::Tenth, static_cast<uint32_t>(keySymbol - SDLK_0)};
+  switch (keySymbol) {
+    case SDLK_SPACE:
+    case SDLK_k: return {PlayerAction::TogglePause, 0};
+    case SDLK_LEFT: return {PlayerAction::PatternBack, 0};
+    case SDLK_RIGHT: return {PlayerAction::PatternForward, 0};
+    case SDLK_HOME: return {PlayerAction::First, 0};
+    case SDLK_END: return {PlayerAction::Last, 0};
+    case SDLK_COMMA: return {PlayerAction::FrameBack, 0};
+    case SDLK_PERIOD: return {PlayerAction::FrameForward, 0};
+    case SDLK_m: return {PlayerAction::ToggleMute, 0};
+    default: return {};
+  }
+}
+
+uint32_t shownFrame(const Production& production) { return shownSongMs(production) / kFramePeriodMs; }
+
+void playerAct(Production& production, PlayerState& state, PlayerCommand command) {
+  if (!state.seek) return;
+  TimelineSeek& seek = *state.seek;
+  const uint32_t ms = shownSongMs(production);
+  switch (command.action) {
+    case PlayerAction::TogglePause:
+      if (state.paused) resume(production, state);
+      else pause(production, state);
+      break;
+    case PlayerAction::PatternBack:
+      seekTo(production, state, seek.frameAt(ms > kPatternMs ? ms - kPatternMs : 0));
+      break;
+    case PlayerAction::PatternForward:
+      seekTo(production, state, seek.frameAt(ms + kPatternMs));
+      break;
+    case PlayerAction::First:
+      seekTo(production, state, 0);
+      break;
+    case PlayerAction::Last:
+      seekTo(production, state, patternStartOf(seek.lastFrame()));
+      break;
+    case PlayerAction::FrameBack:
+      if (state.paused && ms >= kFramePeriodMs) seekTo(production, state, seek.frameAt(ms - kFramePeriodMs));
+      break;
+    case PlayerAction::FrameForward:
+      if (state.paused) seekTo(production, state, seek.frameAt(ms + kFramePeriodMs));
+      break;
+    case PlayerAction::Tenth:
+      if (command.arg <= 9) seekTo(production, state, (seek.lastFrame() + 1) * command.arg / 10);
+      break;
+    case PlayerAction::ToggleMute:
+      production.music.setMuted(!production.music.muted());
+      break;
+    case PlayerAction::SeekMs:
+      seekTo(production, state, seek.frameAt(command.arg));
+      break;
+    case PlayerAction::None:
+      break;
+  }
+}
 
 bool playerTurn(Production& production, PlayerState& state) {
   FrameScheduler& scheduler = *production.scheduler;

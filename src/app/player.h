@@ -2,12 +2,13 @@
 // the production's own. A turn draws and presents a frame when the 33 ms grid
 // says one is due, then drains the event queue: the production's own events
 // (driver/main_loop.h: Escape, `p`, closing the window), Alt+Enter switches
-// fullscreen; Space pauses and resumes picture and music, Left and Right jump
-// one pattern back or forward and Home goes back to the first frame (each
-// once per press, not per key repeat). The desktop loop (runPlayerLoop) runs
+// fullscreen; the player's keys (actionForKey) pause and resume picture and
+// music, jump a pattern, a frame or a tenth of the show, and mute the music,
+// each once per press, not per key repeat. A browser's controls ask for the
+// same actions directly (playerAct). The desktop loop (runPlayerLoop) runs
 // turns and sleeps between them until shortly before the next grid point,
-// preparing seeks in the spare time; a browser calls one turn per animation
-// frame instead.
+// preparing seeks in the spare time; a browser's timer calls the turns
+// instead, waking at each grid point.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -20,11 +21,33 @@ namespace virl {
 
 struct Production;
 
+// What a key or a control asks of the player.
+enum class PlayerAction : uint8_t {
+  None,
+  TogglePause,     // Space, k
+  PatternBack,     // Left: one pattern back from the shown frame
+  PatternForward,  // Right
+  First,           // Home: the first frame
+  Last,            // End: the first frame of the last pattern
+  FrameBack,       // ',' while paused: the frame before the shown one
+  FrameForward,    // '.' while paused: the frame after it
+  Tenth,           // '0'-'9': `arg` tenths into the show
+  ToggleMute,      // m
+  SeekMs,          // a control: the frame at or before song time `arg`
+};
+struct PlayerCommand {
+  PlayerAction action = PlayerAction::None;
+  uint32_t arg = 0;
+};
+
+// The action a key symbol (SDL's) stands for; None for keys the player leaves alone.
+PlayerCommand actionForKey(int32_t keySymbol);
+
 // What the loop carries from one turn to the next.
 struct PlayerState {
   bool quit = false;        // set by the timeline's end or the user; the turn in progress finishes
   bool returnHeld = false;  // Return is down: Alt+Enter switches once per press, not per repeat
-  uint32_t heldKeys = 0;    // Space, Left, Right, Home down (bits): one action per press
+  uint32_t heldKeys = 0;    // the player's keys down (bits by action): one action per press
   bool paused = false;
   uint32_t pausedAtTicks = 0;          // when the pause (or the latest seek during it) began
   std::vector<Rgb565> pausedFrame;     // the frame shown when paused, without "PAUSED"
@@ -34,6 +57,12 @@ struct PlayerState {
 // One turn. Returns false once the show has ended or the user quit (after the
 // turn's events have been drained).
 bool playerTurn(Production& production, PlayerState& state);
+
+// Carries out one action between turns (a seek shows its frame at once).
+void playerAct(Production& production, PlayerState& state, PlayerCommand command);
+
+// The frame the picture stands at (the latest drawn, or the one a seek went to).
+uint32_t shownFrame(const Production& production);
 
 // Milliseconds until the next turn has something to do: 0 when a frame is due
 // now; while paused, one frame period (only events can come).

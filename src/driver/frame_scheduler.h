@@ -63,7 +63,7 @@ class FrameScheduler : public FrameSchedulerState, public FrameTiming {
   // What a saved point copies: the state, not the timing.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<FrameSchedulerState&>(*this));
+    visitor.whole(static_cast<FrameSchedulerState&>(*this), "FrameSchedulerState");
   }
 
   // The debug overlay over the frame: position and row, frames per second

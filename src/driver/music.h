@@ -41,6 +41,9 @@ class Music {
   // paused track stays paused. The first sound after the move, at once or on
   // resume, is the new place's: nothing of the old place is still queued.
   void seekMs(uint32_t songMs);
+  // Silences the music or brings it back at full volume; playback goes on either way.
+  void setMuted(bool mute);
+  bool muted() const;
   // Halts and frees the track, then closes the device; does nothing for what
   // was never opened.
   void close();
@@ -53,6 +56,7 @@ class Music {
   void* track = nullptr;  // the platform's handle of the loaded track
   std::string path;       // the loaded track's file, for opening it afresh
   bool deviceOpen = false;
+  bool mutedNow = false;  // the desktop's mute (the browser's page keeps its own)
 };
 
 }  // namespace virl

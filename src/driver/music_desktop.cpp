@@ -64,6 +64,13 @@ void Music::seekMs(uint32_t songMs) {
   SDL_UnlockAudio();
 }
 
+void Music::setMuted(bool mute) {
+  mutedNow = mute;
+  if (track) Mix_VolumeMusic(mute ? 0 : 128);
+}
+
+bool Music::muted() const { return mutedNow; }
+
 void Music::close() {
   if (track) {
     Mix_HaltMusic();

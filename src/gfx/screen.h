@@ -104,9 +104,9 @@ class Screen : public ScreenState {
   // The window, the enlargement and the fps counter are the player's.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.span(pixels, kScreenPixels);
-    visitor.whole(static_cast<ScreenState&>(*this));
-    if (camera) visitor.whole(*camera);
+    visitor.span(pixels, kScreenPixels, "Screen::pixels");
+    visitor.whole(static_cast<ScreenState&>(*this), "ScreenState");
+    if (camera) visitor.whole(*camera, "Camera");
   }
 
   Rgb565* pixels = nullptr;

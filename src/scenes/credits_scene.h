@@ -75,7 +75,7 @@ class CreditsScene : public CreditsSceneState {
   // What a saved point copies: the state above (the spans are fixed at start-up).
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<CreditsSceneState&>(*this));
+    visitor.whole(static_cast<CreditsSceneState&>(*this), "CreditsSceneState");
   }
 
  private:

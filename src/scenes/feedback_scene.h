@@ -53,9 +53,9 @@ class FeedbackScene : public FeedbackSceneState {
   // What a saved point copies: the state above and both pictures.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<FeedbackSceneState&>(*this));
-    visitor.span(bufferA.get(), kFeedbackPixels);
-    visitor.span(bufferB.get(), kFeedbackPixels);
+    visitor.whole(static_cast<FeedbackSceneState&>(*this), "FeedbackSceneState");
+    visitor.span(bufferA.get(), kFeedbackPixels, "FeedbackScene::bufferA");
+    visitor.span(bufferB.get(), kFeedbackPixels, "FeedbackScene::bufferB");
   }
 
   // 1,200 grey dots added on a random walk through the picture.

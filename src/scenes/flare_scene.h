@@ -44,7 +44,7 @@ class FlareScene : public FlareSceneState {
   // What a saved point copies: the state above.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<FlareSceneState&>(*this));
+    visitor.whole(static_cast<FlareSceneState&>(*this), "FlareSceneState");
   }
 };
 

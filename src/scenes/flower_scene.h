@@ -45,7 +45,7 @@ class FlowerScene : public FlowerSceneState {
   // What a saved point copies: the state above, the flower's and the particles'.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<FlowerSceneState&>(*this));
+    visitor.whole(static_cast<FlowerSceneState&>(*this), "FlowerSceneState");
     if (flowerMesh) flowerMesh->visitMoving(visitor);
     if (particles) particles->visitMoving(visitor);
   }

@@ -58,7 +58,7 @@ class GreetsScene : public GreetsSceneState {
   // What a saved point copies: the state above and every cube's.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<GreetsSceneState&>(*this));
+    visitor.whole(static_cast<GreetsSceneState&>(*this), "GreetsSceneState");
     for (auto& cube : cubes)
       if (cube) cube->visitMoving(visitor);
   }

@@ -50,8 +50,8 @@ class LogoOverlayScene : public LogoOverlaySceneState {
   // each update redraws.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<LogoOverlaySceneState&>(*this));
-    visitor.span(burstTexture.get(), kBurstTextureSize * kBurstTextureSize);
+    visitor.whole(static_cast<LogoOverlaySceneState&>(*this), "LogoOverlaySceneState");
+    visitor.span(burstTexture.get(), kBurstTextureSize * kBurstTextureSize, "LogoOverlayScene::burstTexture");
   }
 
  private:

@@ -20,9 +20,9 @@ class ParticleMesh : public Mesh {
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
     Mesh::visitMoving(visitor);
-    visitor.elements(colours);
-    visitor.elements(alive);
-    visitor.elements(velocities);
+    visitor.elements(colours, "ParticleMesh::colours");
+    visitor.elements(alive, "ParticleMesh::alive");
+    visitor.elements(velocities, "ParticleMesh::velocities");
   }
 
   std::vector<Rgb565> colours;

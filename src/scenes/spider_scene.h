@@ -49,7 +49,7 @@ class SpiderScene : public SpiderSceneState {
   // What a saved point copies: the state above and the spider mesh's.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<SpiderSceneState&>(*this));
+    visitor.whole(static_cast<SpiderSceneState&>(*this), "SpiderSceneState");
     if (spider) spider->visitMoving(visitor);
   }
 

@@ -47,7 +47,7 @@ class TitleScene : public TitleSceneState {
   // What a saved point copies: the state above; the maps and pictures stay.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<TitleSceneState&>(*this));
+    visitor.whole(static_cast<TitleSceneState&>(*this), "TitleSceneState");
   }
 
   std::vector<int32_t> distanceMap;  // kPolarMapSize^2, 0..255 pixels

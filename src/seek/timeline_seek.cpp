@@ -80,6 +80,12 @@ void TimelineSeek::goToFrame(uint32_t target) {
   }
 }
 
+size_t TimelineSeek::savedBytes() const {
+  size_t bytes = cursor.sizeBytes() + aside.sizeBytes();
+  for (const TimelineState& point : patternStarts) bytes += point.sizeBytes();
+  return bytes;
+}
+
 uint32_t TimelineSeek::prepareAhead(uint32_t liveFrame, uint32_t lead, uint32_t maxFrames) {
   if (cursorFrame >= frameCount - 1 || cursorFrame >= liveFrame + lead || maxFrames == 0) return 0;
   uint32_t to = cursorFrame + maxFrames;

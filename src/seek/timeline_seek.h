@@ -14,6 +14,7 @@
 // first frame k whose song time 33k lies in position p; cursor holds the state
 // just before frame cursorFrame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,8 @@ class TimelineSeek {
 
   // Frames already covered by saved points (for tests and the benchmark).
   uint32_t preparedFrames() const { return cursorFrame; }
+  // Bytes held by the saved points (pattern starts and the cursor).
+  size_t savedBytes() const;
 
  private:
   // Draws frames from..to-1 on the production's current state, saving any

@@ -1,79 +1,71 @@
 // A timeline point as bytes: one visit of the production's moving state that
-// the saving and the restoring side both run.
+// the saving and the restoring side both run. Every class says itself what it
+// holds (visitMoving, beside its size tripwire); this file only walks them.
 #include "seek/timeline_state.h"
 
 #include <cstring>
 #include <type_traits>
 
 #include "base/moving_state.h"
-#include "driver/demo_main.h"
 #include "base/random.h"
+#include "driver/demo_main.h"
 #include "gfx/screen.h"
 #include "sync/song_clock.h"
 
 namespace virl {
 namespace {
 
-// Appends each visited field's bytes.
-class Writer {
+const char* leftOutLabel = nullptr;  // the mutation check's one left-out item, or none
+
+bool isLeftOut(const char* label) { return leftOutLabel && std::strcmp(label, leftOutLabel) == 0; }
+
+// Copies each visited item's bytes between the production and the saved bytes:
+// Save appends them, Restore reads them back in the same order.
+enum class Direction { Save, Restore };
+
+template <Direction direction>
+class Copier {
  public:
-  explicit Writer(std::vector<uint8_t>& bytes) : bytes(bytes) { bytes.clear(); }
+  using Bytes = std::conditional_t<direction == Direction::Save, std::vector<uint8_t>, const std::vector<uint8_t>>;
+  explicit Copier(Bytes& bytes) : bytes(bytes) {
+    if constexpr (direction == Direction::Save) bytes.clear();
+  }
+
   template <class T>
-  void whole(T& value) {
-    static_assert(kWholeCopy<T>);
-    span(&value, 1);
+  void whole(T& value, const char* label) {
+    static_assert(kWholeCopy<T>, "a struct copied whole has no padding and no pointers to own");
+    span(&value, 1, label);
   }
   template <class T>
-  void elements(std::vector<T>& values) {
-    span(values.data(), values.size());
+  void elements(std::vector<T>& values, const char* label) {
+    span(values.data(), values.size(), label);
   }
   template <class T>
-  void span(const T* data, size_t count) {
+  void span(T* data, size_t count, const char* label) {
     static_assert(std::is_trivially_copyable_v<T>);
-    if (count == 0) return;  // an empty array may have no storage at all
-    const size_t at = bytes.size();
-    bytes.resize(at + count * sizeof(T));
-    std::memcpy(bytes.data() + at, data, count * sizeof(T));
+    if (count == 0 || isLeftOut(label)) return;  // an empty array may have no storage at all
+    const size_t size = count * sizeof(T);
+    if constexpr (direction == Direction::Save) {
+      bytes.resize(at + size);
+      std::memcpy(bytes.data() + at, data, size);
+    } else {
+      std::memcpy(data, bytes.data() + at, size);
+    }
+    at += size;
   }
 
  private:
-  std::vector<uint8_t>& bytes;
-};
-
-// Copies each visited field back in the same order.
-class Reader {
- public:
-  explicit Reader(const std::vector<uint8_t>& bytes) : bytes(bytes) {}
-  template <class T>
-  void whole(T& value) {
-    static_assert(kWholeCopy<T>);
-    span(&value, 1);
-  }
-  template <class T>
-  void elements(std::vector<T>& values) {
-    span(values.data(), values.size());
-  }
-  template <class T>
-  void span(T* data, size_t count) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    if (count == 0) return;
-    std::memcpy(data, bytes.data() + at, count * sizeof(T));
-    at += count * sizeof(T);
-  }
-
- private:
-  const std::vector<uint8_t>& bytes;
+  Bytes& bytes;
   size_t at = 0;
 };
 
-// Everything a frame reads and changes, visited in one order by both sides:
-// the random sequence, the song clock, the scheduler, the screen and camera,
-// then every scene in the table's order. Each class says what it holds
-// (visitMoving, beside its tripwire).
+// Everything a frame reads and changes: the random sequence, the song clock,
+// the scheduler, the screen and camera, then every scene in the table's order
+// with its meshes.
 template <class Io>
 void visitProduction(Io& io, Production& production) {
   uint32_t randState = demoRandState();
-  io.whole(randState);
+  io.whole(randState, "rand");
   demoSrand(randState);  // unchanged when saving; the saved state when restoring
 
   SongClock::instance()->visitMoving(io);
@@ -85,15 +77,17 @@ void visitProduction(Io& io, Production& production) {
 }  // namespace
 
 void TimelineState::save(Production& production, std::vector<Rgb565>* shown) {
-  Writer writer(bytes);
+  Copier<Direction::Save> writer(bytes);
   visitProduction(writer, production);
-  if (shown) writer.span(shown->data(), shown->size());
+  if (shown) writer.span(shown->data(), shown->size(), "shown");
 }
 
 void TimelineState::restore(Production& production, std::vector<Rgb565>* shown) const {
-  Reader reader(bytes);
+  Copier<Direction::Restore> reader(bytes);
   visitProduction(reader, production);
-  if (shown) reader.span(shown->data(), shown->size());
+  if (shown) reader.span(shown->data(), shown->size(), "shown");
 }
+
+void TimelineState::leaveOut(const char* label) { leftOutLabel = label; }
 
 }  // namespace virl

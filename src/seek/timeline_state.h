@@ -9,7 +9,8 @@
 // counter, overlay and pause flags) stays outside: it belongs to the player,
 // not to the point of the timeline.
 // Invariant: save and restore visit the same fields in the same order, and
-// the size of every array is fixed from the end of start-up on.
+// the size of every array is fixed from the end of start-up on. What a class
+// holds is said by its visitMoving, where every item carries a label.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,10 @@ class TimelineState {
   // Puts the saved state back (only after a save with or without `shown` alike).
   void restore(Production& production, std::vector<Rgb565>* shown = nullptr) const;
   bool empty() const { return bytes.empty(); }
+  // For the seek tests' mutation check only: every later save and restore
+  // leaves out the items visited with this label (as a class that forgot a
+  // field would); null puts them back.
+  static void leaveOut(const char* label);
   size_t sizeBytes() const { return bytes.size(); }
 
  private:

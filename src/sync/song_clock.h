@@ -54,7 +54,7 @@ class SongClock : public SongClockState {
   // What a saved point copies: the position and row, current and previous.
   template <class Visitor>
   void visitMoving(Visitor& visitor) {
-    visitor.whole(static_cast<SongClockState&>(*this));
+    visitor.whole(static_cast<SongClockState&>(*this), "SongClockState");
   }
 
   std::unique_ptr<uint8_t[]> patternData;

@@ -64,9 +64,11 @@ class BitReader {
 class HuffmanTable {
  public:
   // Builds the canonical code of lengths[0..symbols); false for an
-  // over-subscribed code. Incomplete codes are allowed: the patterns they
-  // leave free decode as errors.
-  bool build(const uint8_t* lengths, int symbols) {
+  // over-subscribed code and for an incomplete one, as zlib refuses them,
+  // except the two incomplete codes zlib accepts for literals and distances:
+  // no code at all, and a single code of one bit (allowIncomplete). The
+  // patterns such a code leaves free decode as errors.
+  bool build(const uint8_t* lengths, int symbols, bool allowIncomplete) {
     int perLength[kMaxCodeLength + 1] = {};
     maxLength = 0;
     for (int s = 0; s < symbols; ++s) {
@@ -79,6 +81,8 @@ class HuffmanTable {
       left = (left << 1) - perLength[len];
       if (left < 0) return false;
     }
+    if (left > 0 && maxLength > 1) return false;
+    if (left > 0 && maxLength == 1 && !allowIncomplete) return false;
     uint32_t nextCode[kMaxCodeLength + 2] = {};
     uint32_t code = 0;
     for (int len = 1; len <= kMaxCodeLength; ++len) {
@@ -161,8 +165,8 @@ class Inflater {
     uint8_t lengths[kLiteralCodes + kDistanceCodes];
     for (int s = 0; s < kLiteralCodes; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
     for (int s = 0; s < kDistanceCodes; ++s) lengths[kLiteralCodes + s] = 5;
-    return literals.build(lengths, kLiteralCodes) && distances.build(lengths + kLiteralCodes, kDistanceCodes) &&
-           codes();
+    return literals.build(lengths, kLiteralCodes, false) &&
+           distances.build(lengths + kLiteralCodes, kDistanceCodes, false) && codes();
   }
 
   bool dynamicBlock() {
@@ -177,7 +181,7 @@ class Inflater {
       codeLengthLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(len);
     }
     HuffmanTable codeLengths;
-    if (!codeLengths.build(codeLengthLengths, 19)) return false;
+    if (!codeLengths.build(codeLengthLengths, 19, false)) return false;
     uint8_t lengths[286 + 30] = {};
     const int total = literalCount + distanceCount;
     for (int i = 0; i < total;) {
@@ -204,8 +208,8 @@ class Inflater {
       for (uint32_t r = 0; r < repeat; ++r) lengths[i++] = value;
     }
     if (lengths[256] == 0) return false;  // the block could never end
-    return literals.build(lengths, literalCount) && distances.build(lengths + literalCount, distanceCount) &&
-           codes();
+    return literals.build(lengths, literalCount, true) &&
+           distances.build(lengths + literalCount, distanceCount, true) && codes();
   }
 
   // The literal/length and distance symbols of one block, up to its end code.

@@ -1,7 +1,11 @@
 // PNG chunks, filters and colour conversion. The chunks are read in file
-// order: IHDR first, PLTE before the image data for palette pictures, the IDAT
-// chunks joined and inflated into rows of one filter byte plus width * bpp
-// bytes, IEND last. Ancillary chunks are skipped (their CRCs still checked).
+// order: IHDR first, at most one PLTE before the image data, the IDAT chunks
+// (one run, nothing between them) joined and inflated into rows of one filter
+// byte plus width * bpp bytes, IEND last. Ancillary chunks are skipped (their
+// CRCs still checked). The rows are allocated only once the joined data is
+// long enough to inflate to them: deflate packs at most kMaxInflateRatio
+// bytes of output into one byte, so a small file declaring a large picture
+// is refused without allocating its size.
 #include "web/png_decoder.h"
 
 #include <cstring>
@@ -12,6 +16,9 @@ namespace virl {
 namespace {
 
 const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Deflate's densest output: a 258-byte match coded in two bits (a one-bit
+// length code and a one-bit distance code), 1032 bytes per input byte.
+constexpr size_t kMaxInflateRatio = 1032;
 
 uint32_t readBigEndian(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -96,6 +103,8 @@ bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture) {
   uint8_t colourType = 0;
   int bpp = 0;
   bool haveHeader = false, ended = false;
+  bool seenData = false;  // an IDAT chunk was read
+  bool dataDone = false;  // a chunk other than IDAT followed the image data
   uint8_t palette[256][3] = {};
   uint32_t paletteSize = 0;
   std::vector<uint8_t> compressed;
@@ -109,23 +118,27 @@ bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture) {
     if (crc32(type, length + 4) != readBigEndian(body + length)) return false;
     const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
     if (haveHeader == isHeader) return false;  // IHDR comes first and only once
+    const bool isData = std::memcmp(type, "IDAT", 4) == 0;
+    if (isData && dataDone) return false;  // the image data is one run of chunks
+    if (!isData && seenData) dataDone = true;
     if (isHeader) {
       if (length != 13) return false;
       const uint32_t w = readBigEndian(body), h = readBigEndian(body + 4);
       colourType = body[9];
       bpp = bytesPerPixel(colourType);
       // Bit depth 8, compression 0, filter method 0, no interlacing.
-      if (w == 0 || h == 0 || w > kMaxDecodedSide || h > kMaxDecodedSide || body[8] != 8 || bpp == 0 ||
+      if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide || body[8] != 8 || bpp == 0 ||
           body[10] != 0 || body[11] != 0 || body[12] != 0)
         return false;
       width = static_cast<int32_t>(w);
       height = static_cast<int32_t>(h);
       haveHeader = true;
     } else if (std::memcmp(type, "PLTE", 4) == 0) {
-      if (length % 3 != 0 || length == 0 || length > 768 || !compressed.empty()) return false;
+      if (length % 3 != 0 || length == 0 || length > 768 || paletteSize != 0 || seenData) return false;
       paletteSize = length / 3;
       std::memcpy(palette, body, length);
-    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+    } else if (isData) {
+      seenData = true;
       compressed.insert(compressed.end(), body, body + length);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
@@ -137,7 +150,9 @@ bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture) {
   if (compressed.empty() || (colourType == 3 && paletteSize == 0)) return false;
 
   const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(bpp);
-  std::vector<uint8_t> rows((stride + 1) * static_cast<size_t>(height));
+  const size_t rowBytes = (stride + 1) * static_cast<size_t>(height);
+  if (rowBytes / kMaxInflateRatio > compressed.size()) return false;  // too little data to fill the rows
+  std::vector<uint8_t> rows(rowBytes);
   if (!zlibInflate(compressed.data(), compressed.size(), rows.data(), rows.size())) return false;
   if (!unfilter(rows.data(), height, stride, bpp)) return false;
 

@@ -1,15 +1,19 @@
 // PNG decoding to Rgb565 for the browser build, which has no libpng: 8-bit
-// greyscale, RGB, palette, greyscale+alpha and RGBA pictures, not interlaced.
-// Colours convert as the desktop's SDL conversion to 16 bits does: each
-// channel keeps its top bits (red >> 3, green >> 2, blue >> 3); a picture's
-// own alpha is dropped. Chunk CRCs and the zlib checksum are verified; any
-// other kind of PNG, and every damaged file, is refused.
+// greyscale, RGB, palette, greyscale+alpha and RGBA pictures, not interlaced,
+// at most kMaxPictureSide pixels each way (checked in the header, before
+// anything is allocated). Colours convert as the desktop's SDL conversion to
+// 16 bits does: each channel keeps its top bits (red >> 3, green >> 2,
+// blue >> 3); a picture's own alpha is dropped. Chunk CRCs and the zlib
+// checksum are verified; any other kind of PNG, and every damaged file the
+// desktop's loader refuses (a second PLTE, IDAT chunks split by another
+// chunk, an incomplete Huffman code), is refused.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "gfx/color.h"
+#include "gfx/image.h"
 
 namespace virl {
 
@@ -18,9 +22,6 @@ struct DecodedPicture {
   int32_t height = 0;
   std::vector<Rgb565> pixels;  // row-major, width * height
 };
-
-// Largest width and height accepted (keeps every size computation far from overflow).
-constexpr int32_t kMaxDecodedSide = 8192;
 
 // Decodes the PNG file held in data[0..size). False, leaving picture empty,
 // when it is not a PNG this decoder reads or is damaged.

@@ -11,6 +11,12 @@ if(NOT IS_DIRECTORY "${VIRL_WEB_DATA_DIR}")
   message(FATAL_ERROR "VIRL_WEB_DATA_DIR must name the data/ folder of a desktop build")
 endif()
 
+# WebAssembly SIMD lets the compiler vectorise the drawing loops: the whole
+# timeline draws in about 0.7 of the time under Node, with the same frames
+# (integer lanes; the golden hashes check it). Browsers without it are old.
+add_compile_options(-msimd128)
+add_link_options(-msimd128)
+
 file(GLOB_RECURSE VIRL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*_desktop\\.cpp$")
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/render/.*")
@@ -36,7 +42,7 @@ target_link_options(virl PRIVATE
   -sENVIRONMENT=web
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_virl_web_start
+  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_shown_ms,_virl_web_paused,_virl_web_prepared_frames,_virl_web_saved_bytes,_virl_web_prepare_ms,_virl_web_set_prepare,_virl_web_timeline
   -sEXPORTED_RUNTIME_METHODS=ccall,FS)
 
 # The static files of the page.
@@ -47,6 +53,21 @@ foreach(file ${VIRL_SITE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/src/web/site/${file})
   list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/${file})
 endforeach()
+# The favicon is the desktop icon the generator draws; the poster (behind the
+# start button, and the share preview) is the desktop program's screenshot of
+# a title frame at twice the size. Both come from the desktop build that made
+# the data.
+get_filename_component(VIRL_WEB_NATIVE_DIR ${VIRL_WEB_DATA_DIR} DIRECTORY)
+set(VIRL_POSTER_MS 22011)
+add_custom_command(OUTPUT ${VIRL_SITE_DIR}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${VIRL_WEB_NATIVE_DIR}/icon/virl.png ${VIRL_SITE_DIR}/icon.png
+  DEPENDS ${VIRL_WEB_NATIVE_DIR}/icon/virl.png)
+add_custom_command(OUTPUT ${VIRL_SITE_DIR}/poster.png
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    ${VIRL_WEB_NATIVE_DIR}/virl --scale 2 --screenshot ${VIRL_POSTER_MS} ${VIRL_SITE_DIR}/poster.png
+  WORKING_DIRECTORY ${VIRL_WEB_NATIVE_DIR}
+  DEPENDS ${VIRL_WEB_NATIVE_DIR}/virl)
+list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/icon.png ${VIRL_SITE_DIR}/poster.png)
 add_custom_target(sitefiles ALL DEPENDS ${VIRL_SITE_OUTPUTS})
 
 # The hash run under Node, reading the host's files directly.

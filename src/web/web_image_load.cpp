@@ -14,15 +14,17 @@
 namespace virl {
 namespace {
 
-// The whole file, or false when it cannot be read.
+// The whole file, or false when it cannot be read or is longer than
+// kMaxPngBytes (reading stops there rather than holding all of it).
 bool readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return false;
   bytes.clear();
   uint8_t chunk[16384];
   size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool ok = !std::ferror(file);
+  while (bytes.size() <= kMaxPngBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool ok = !std::ferror(file) && bytes.size() <= kMaxPngBytes;
   std::fclose(file);
   return ok;
 }
@@ -36,8 +38,7 @@ bool Image::load(const char* path) {
   Screen::instance();  // pictures load after the Screen exists, as on the desktop
   std::vector<uint8_t> bytes;
   DecodedPicture picture;
-  if (!readWholeFile(path, bytes) || bytes.size() > kMaxPngBytes || !decodePng(bytes.data(), bytes.size(), picture))
-    return false;
+  if (!readWholeFile(path, bytes) || !decodePng(bytes.data(), bytes.size(), picture)) return false;
   if (picture.width < 1 || picture.width > kMaxPictureSide || picture.height < 1 || picture.height > kMaxPictureSide)
     return false;
   width = picture.width;

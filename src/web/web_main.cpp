@@ -1,15 +1,22 @@
 // The browser program. The page calls virl_web_start on the start button's
 // press: the shared start-up runs with the loading bar (each step handed to
-// the browser to paint) and starts the music through Web Audio; then the
-// browser's animation frames drive the main loop, and the 33 ms grid decides
-// in each turn whether a frame is drawn: one turn per animation frame, more
-// only while frames are overdue. When the show ends
-// (the timeline's end or Escape released) the shutdown runs and the page
+// the browser to paint) and starts the music through Web Audio; then a timer
+// drives the main loop, sleeping to the next point of the 33 ms grid (one
+// frame period while paused): a wake runs one turn when a frame is due, more
+// only while frames are overdue, and the tab does nothing in between
+// (animation frames would wake it twice per frame at 60 Hz, once for
+// nothing). When the show ends (the timeline's end or Escape released) the
+// shutdown runs and the page
 // offers to play again, which starts a new run from the beginning. The keys
-// of the desktop work here too (overlay, pause, seek). Unlike the desktop, the
-// spare time between frames does not prepare seeks ahead of play: that would
-// draw every frame twice and cost the tab about a third more CPU time; a seek
-// here draws its way from the start of the timeline instead.
+// of the desktop work here too (overlay, pause, seek), and the page's controls
+// ask the player for the same actions (virl_web_act).
+// Seeks: the spare time left in a wake once its frame is drawn
+// prepares the whole timeline once, early in the run (the cursor runs ahead
+// of play to the end, saving every pattern start on its way), so that any seek
+// afterwards draws at most one pattern of frames from a saved point. Each
+// frame of the show is thus drawn twice in all, once on the preparation's
+// cursor and once live, never more; play never passes a pattern start the
+// cursor has not already saved.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -31,13 +38,28 @@ namespace {
 // asks for it.
 constexpr const char* kMusicPath = "data/tirrowave.ogg";
 
-// Turns run back to back within one animation frame while frames are due
+// Turns run back to back within one wake while frames are due
 // (after the loading, the grid catches up with the clock, as on the desktop),
 // but for no longer than this, so the page stays responsive.
 constexpr double kTurnsBudgetMs = 8;
 
+// A link start's pause after drawing its way to the frame (see startAt).
+constexpr uint32_t kSettleMs = 50;
+
+// The preparation's share of a wake: it runs only while this much
+// is left before the next frame is due (in practice right after a frame), and
+// for about this long, in one chunk sized by the time a prepared frame took so
+// far. Few long chunks rather than many short ones: each chunk puts the live
+// state aside and back, which costs as much as a dozen frames.
+constexpr double kPrepareBudgetMs = 14;
+constexpr uint32_t kPrepareGapMs = 20;
+constexpr uint32_t kPrepareMaxChunk = 200;
+
 std::unique_ptr<Production> production;  // the run in progress, null between runs
 PlayerState loopState;                      // the run's loop state (its seek points refer to the run)
+double prepareMsPerFrame = 1;               // the latest measured cost of one prepared frame
+double prepareSpentMs = 0;                  // the run's time spent preparing
+bool prepareOn = true;                      // off only to measure what the preparation costs
 
 // One turn; false once the show has ended and the run is shut down.
 bool turn() {
@@ -45,7 +67,7 @@ bool turn() {
   const uint32_t due = scheduler.nextFrameTicks;
   const uint32_t now = ticksNow();
   const bool goOn = playerTurn(*production, loopState);
-  if (scheduler.nextFrameTicks != due) virl_web_frame_drawn(due, now);
+  if (scheduler.nextFrameTicks != due) virl_web_frame_drawn(due, now, scheduler.musicStartTicks);
   if (goOn) return true;
   emscripten_cancel_main_loop();
   shutDown(*production);
@@ -55,36 +77,70 @@ bool turn() {
   return false;
 }
 
-void animationFrame() {
+// Prepares seeking: timeline frames on the cursor, ahead to the end, in a
+// chunk that fits the budget.
+void prepare() {
+  TimelineSeek& seek = *loopState.seek;
+  if (!prepareOn || seek.preparedFrames() >= seek.lastFrame() + 1) return;
+  if (msUntilNextFrame(*production, loopState) < kPrepareGapMs) return;
+  uint32_t chunk = static_cast<uint32_t>(kPrepareBudgetMs / prepareMsPerFrame);
+  if (chunk < 1) chunk = 1;
+  if (chunk > kPrepareMaxChunk) chunk = kPrepareMaxChunk;
+  const double start = emscripten_get_now();
+  const uint32_t drawn = seek.prepareAhead(shownFrame(*production), seek.lastFrame() + 1, chunk);
+  if (drawn > 0) prepareMsPerFrame = (emscripten_get_now() - start) / drawn;
+  prepareSpentMs += emscripten_get_now() - start;
+}
+
+// A timer set to the grid point wakes up to a millisecond early by the audio
+// clock (the two clocks are read apart); sleeping again for that millisecond
+// costs a wake and, as a browser stretches short chained timers to 4 ms, a
+// late frame. Waking this much later instead halved the median lateness
+// (2 ms after the grid point instead of 4 on a loaded machine).
+constexpr uint32_t kWakeMarginMs = 1;
+
+// One wake of the timer: the turns due, the preparation of seeks in the time
+// left, then the timer set to the next grid point (Emscripten counts its delay
+// from the start of the wake).
+void loopStep() {
   const double start = emscripten_get_now();
   while (turn() && msUntilNextFrame(*production, loopState) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
+  if (!production) return;
+  prepare();
+  const uint32_t wait = msUntilNextFrame(*production, loopState);
+  const double spentMs = emscripten_get_now() - start;
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                  static_cast<int>((wait > 0 ? wait + kWakeMarginMs : 0) + spentMs));
 }
 
-// Test hook: brings the run to song time songMs exactly as an on-time run
-// would be there. Frames 0 .. songMs / 33 are drawn on a virtual clock, as the
-// offline renderer draws them; then the real clock takes over with song time
-// and the music continuing from the next grid point.
-void fastForward(uint32_t songMs) {
+// Brings the run to the frame at or before song time songMs (a link to a
+// moment): the seek draws its way there from the timeline's start, saving the
+// pattern starts it passes (the preparation goes on from there), and shows the
+// frame; then the real clock takes over with song time and the music
+// continuing from the next grid point.
+void startAt(uint32_t songMs) {
   FrameScheduler& scheduler = *production->scheduler;
-  const uint32_t frames = songMs / kFramePeriodMs + 1;
-  scheduler.musicStartTicks = 1;
-  scheduler.nextFrameTicks = 0;
-  for (uint32_t k = 0; k < frames; ++k) {
-    useVirtualTicks(1 + k * kFramePeriodMs);
-    scheduler.runFrame();
-  }
-  useRealTicks();
+  TimelineSeek& seek = *loopState.seek;
+  const uint32_t frame = seek.frameAt(songMs);
+  seek.goToFrame(frame);
+  seek.presentShown(scheduler.debugOverlay);
+  // The way there may have held the page for a second: the browser shows the
+  // frame and brings its audio clock up to date before the clock is read.
+  emscripten_sleep(kSettleMs);
+  const uint32_t next = (frame + 1) * kFramePeriodMs;
   const uint32_t now = ticksNow();
-  scheduler.musicStartTicks = now - frames * kFramePeriodMs;
+  scheduler.musicStartTicks = now - next;
   scheduler.nextFrameTicks = now;
-  production->music.seekMs(frames * kFramePeriodMs);
+  production->music.seekMs(next);
 }
 
 }  // namespace
 }  // namespace virl
 
-// fromMs 0 plays from the start; anything else is the test hook above.
+// fromMs 0 plays from the start; anything else starts at the frame at or
+// before that song time (a link to a moment, or the test hook), the same
+// frame the offline render shows there.
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   using namespace virl;
   if (production) return;
@@ -92,12 +148,60 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   Screen::configure(ScreenMode{});
   production = std::make_unique<Production>();
   loopState = PlayerState{};
+  prepareMsPerFrame = 1;
+  prepareSpentMs = 0;
   setPresentYields(true);
   startUp(*production, Sound::Play);
   setPresentYields(false);
   loopState.seek = std::make_unique<TimelineSeek>(*production);  // seeking starts from here: the timeline's start
-  if (fromMs > 0) fastForward(fromMs);
-  emscripten_set_main_loop(animationFrame, 0, 0);
+  if (fromMs > 0) startAt(fromMs);  // a time past the show (a link can say anything) starts at the last frame
+  emscripten_set_main_loop(loopStep, 0, 0);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+}
+
+// The page's controls: one player action (PlayerAction's value and its
+// argument) between animation frames; nothing outside a run.
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_act(int32_t action, uint32_t arg) {
+  using namespace virl;
+  if (!production || !loopState.seek || action <= 0 || action > static_cast<int32_t>(PlayerAction::SeekMs)) return;
+  playerAct(*production, loopState, PlayerCommand{static_cast<PlayerAction>(action), arg});
+}
+
+// The song time of the frame the picture stands at (grid time after a seek);
+// -1 outside a run.
+extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
+  using namespace virl;
+  if (!production || !loopState.seek) return -1;
+  return production->scheduler->songMs;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_paused() { return virl::loopState.paused ? 1 : 0; }
+
+// Frames the seek preparation has covered (the whole show once it is done).
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t virl_web_prepared_frames() {
+  return virl::loopState.seek ? virl::loopState.seek->preparedFrames() : 0;
+}
+
+// The time the run spent preparing seeks, in ms.
+extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_prepare_ms() { return virl::prepareSpentMs; }
+
+// Test hook: turns the preparation off (on) for the runs that follow.
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_set_prepare(int32_t on) { virl::prepareOn = on != 0; }
+
+// Bytes held by the saved points of the timeline.
+extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_saved_bytes() {
+  return virl::loopState.seek ? static_cast<double>(virl::loopState.seek->savedBytes()) : 0;
+}
+
+// The timeline for the page's seek bar: with position -1 the last frame a
+// seek goes to, else the first frame of that pattern position (-1 past the end).
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_timeline(int32_t position) {
+  using namespace virl;
+  const uint32_t frames = timelineFrameCount();
+  if (position < 0) return static_cast<int32_t>(frames - 2);
+  for (uint32_t k = 0; k + 1 < frames; ++k)
+    if (positionAt(k * kFramePeriodMs) >= position) return static_cast<int32_t>(k);
+  return -1;
 }
 
 // Runs once the program and its data are loaded, before the start button can

@@ -43,6 +43,11 @@ void Music::seekMs(uint32_t songMs) {
   if (track) virl_web_music_play(songMs);
 }
 
+// The page keeps the mute (with its volume control, remembered between visits).
+void Music::setMuted(bool mute) { virl_web_music_mute(mute ? 1 : 0); }
+
+bool Music::muted() const { return virl_web_music_muted() != 0; }
+
 void Music::close() {
   if (track) virl_web_music_stop();
   track = nullptr;

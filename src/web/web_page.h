@@ -14,8 +14,8 @@ void virl_web_toggle_fullscreen(void);
 // plays, from then on the audio clock (continuous at the switch, never going back).
 double virl_web_now_ms(void);
 // The next queued key event: 0 when none, else key | down << 16 | alt << 17,
-// key being 27 (Escape), 13 (Return), 32 (Space), a lower-case letter, or
-// 1, 2, 3 for Left, Right and Home.
+// key being 27 (Escape), 13 (Return), 32 (Space), a lower-case letter, a
+// digit, ',' or '.', or 1, 2, 3, 4 for Left, Right, Home and End.
 int32_t virl_web_next_key(void);
 // Sets the page's title.
 void virl_web_set_title(const char* title);
@@ -24,16 +24,22 @@ int32_t virl_web_audio_open(void);
 // Starts decoding the track at path in the packaged data (once per path) and
 // tells how far it is: 0 still decoding, 1 ready, -1 failed.
 int32_t virl_web_music_load(const char* path);
-// Plays the decoded track from songMs, looping; pauses, resumes and stops it.
+// Plays the decoded track from songMs, looping, so that songMs is heard when
+// the clock (virl_web_now_ms) reads its value now; while paused it only moves
+// the point the track resumes from. Pauses, resumes and stops it.
 void virl_web_music_play(double songMs);
 void virl_web_music_pause(void);
 void virl_web_music_resume(void);
 void virl_web_music_stop(void);
+// Mutes or unmutes the music (the page's mute control follows); whether it is muted.
+void virl_web_music_mute(int32_t mute);
+int32_t virl_web_music_muted(void);
 // Tells the page that the show has ended (it offers to play again).
 void virl_web_show_ended(void);
-// Tells the page that a frame was drawn: the grid point it was due at and the
-// clock reading when it was drawn, both in ms of virl_web_now_ms.
-void virl_web_frame_drawn(double dueMs, double drawnMs);
+// Tells the page that a frame was drawn: the grid point it was due at, the
+// clock reading when it was drawn and the reading at song time 0 (song time
+// is the clock minus it), all in ms of virl_web_now_ms.
+void virl_web_frame_drawn(double dueMs, double drawnMs, double songStartMs);
 }
 
 namespace virl {

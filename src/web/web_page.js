@@ -39,10 +39,16 @@ mergeInto(LibraryManager.library, {
   virl_web_music_stop: function () {
     Module['virlPage'].stopTrack();
   },
+  virl_web_music_mute: function (mute) {
+    Module['virlPage'].setMuted(mute !== 0);
+  },
+  virl_web_music_muted: function () {
+    return Module['virlPage'].muted() ? 1 : 0;
+  },
   virl_web_show_ended: function () {
     Module['virlPage'].showEnded();
   },
-  virl_web_frame_drawn: function (dueMs, drawnMs) {
-    Module['virlPage'].frameDrawn(dueMs, drawnMs);
+  virl_web_frame_drawn: function (dueMs, drawnMs, songStartMs) {
+    Module['virlPage'].frameDrawn(dueMs, drawnMs, songStartMs);
   },
 });

@@ -1,7 +1,10 @@
 // The browser's side of the Screen: the engine draws into the Screen's own
 // packed 320x240 buffer; present() copies the dirty band (or the whole frame)
 // into the shown frame, which is what the page's canvas holds, and hands the
-// changed rows to the page as RGBA. Enlargement, centring and fullscreen are
+// page, as RGBA, only the rows of that band that differ from what the canvas
+// shows (none when the frame did not change): each row handed over costs the
+// tab a conversion and a copy. A new Screen shows its first frame whole, as
+// the canvas may still hold the previous run's last one. Enlargement, centring and fullscreen are
 // the page's business (CSS scaling by whole pixels), so `scale` stays 1 and
 // there is no SDL surface: `surface` and `format` stay null.
 // A hidden Screen (the hash tool under Node) keeps the shown frame up to date
@@ -21,6 +24,7 @@ namespace {
 Rgb565 shownPixels[kScreenPixels];
 uint8_t canvasRgba[kScreenPixels * 4];
 bool yieldAfterPresent = false;
+bool canvasMatchesShown = false;  // the canvas holds the shown frame (false until a Screen's first present)
 
 // Widens the rows [top, top + rows) of the shown frame to RGBA: each channel's
 // top bits repeated into its low bits, so 0 stays 0 and the maximum becomes 255
@@ -51,6 +55,7 @@ Screen::Screen(int w, int h, int /*bitsPerPixel*/, const ScreenMode& screenMode)
   fpsLastCount = 0;
   camera = std::make_unique<Camera>();
   clearDepth(kFarDepth);
+  canvasMatchesShown = false;
   copyRowsToSurface(0, height);
   dirtyTop = 0;
   dirtyHeight = kScreenHeight;
@@ -71,11 +76,25 @@ FrameView Screen::shownFrame() const {
 }
 
 void Screen::copyRowsToSurface(int top, int rows) {
-  std::memcpy(shownPixels + top * kScreenWidth, pixels + top * kScreenWidth,
-              static_cast<size_t>(rows) * kScreenWidth * sizeof(Rgb565));
+  constexpr size_t kRowBytes = kScreenWidth * sizeof(Rgb565);
+  // The first and last changed rows of the band, [first, last).
+  int first = top + rows, last = top;
+  for (int y = top; y < top + rows; ++y) {
+    if (std::memcmp(shownPixels + y * kScreenWidth, pixels + y * kScreenWidth, kRowBytes) == 0) continue;
+    if (first > y) first = y;
+    last = y + 1;
+  }
+  if (!canvasMatchesShown) {
+    first = top;
+    last = top + rows;
+  }
+  if (first >= last) return;
+  std::memcpy(shownPixels + first * kScreenWidth, pixels + first * kScreenWidth,
+              static_cast<size_t>(last - first) * kRowBytes);
   if (mode.hidden) return;
-  widenRows(top, rows);
-  webShowRows(canvasRgba, top, rows);
+  canvasMatchesShown = canvasMatchesShown || (top == 0 && rows == kScreenHeight);
+  widenRows(first, last - first);
+  webShowRows(canvasRgba, first, last - first);
 }
 
 void Screen::present() {

@@ -17,7 +17,8 @@ SDL_Keycode keySymbol(int32_t key) {
     case 1: return SDLK_LEFT;
     case 2: return SDLK_RIGHT;
     case 3: return SDLK_HOME;
-    default: return key;  // Escape, Return, Space and letters are their own codes
+    case 4: return SDLK_END;
+    default: return key;  // Escape, Return, Space, letters, digits, ',' and '.' are their own codes
   }
 }
 

@@ -1,18 +1,22 @@
 // The browser build in a real Chromium, headless, driven through the DevTools
 // protocol (puppeteer-core, pointed at the installed Chromium; it downloads
 // nothing). One run played from the start: the start button's press, the
-// loading bar, the music, the audio context, the frame period and lateness,
-// the tab's CPU time over 20 s of play, the scene on screen at two song
-// times, Escape and "play again". Then runs brought to chosen song times with
+// loading bar, the music, the audio context, the frame period and lateness
+// over 20 s of play (the tab's CPU time is cpu_floor.mjs's), the scene on
+// screen at two song times, Escape and "play again". Then runs brought to chosen song times with
 // the page's "?from=MS" hook: the frame there must hash like the desktop
-// build's frame at that time, and show its scene. No console errors anywhere.
-//   node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR
+// build's frame at that time, and show its scene (one of them through a
+// "#t=" link). The page as a player (player_checks.mjs): keys, mouse, touch
+// at phone sizes, seek times, the sound in step after every kind of action,
+// the address, the failure messages. No console errors anywhere.
+//   node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR [SITE_DIR]
 // Prints one line per check and ends with "N passed, N failed".
 import fs from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { playerChecks } from './player_checks.mjs';
 
-const [siteUrl, nativeHashPath, shotDir] = process.argv.slice(2);
+const [siteUrl, nativeHashPath, shotDir, siteDir] = process.argv.slice(2);
 if (!siteUrl || !nativeHashPath || !shotDir) {
   console.error('usage: node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR');
   process.exit(2);
@@ -20,7 +24,6 @@ if (!siteUrl || !nativeHashPath || !shotDir) {
 fs.mkdirSync(shotDir, { recursive: true });
 
 const kGridMs = 33;
-const kCpuGoal = 0.10, kCpuLimit = 0.25;  // shares of one core
 const kLetterboxBar = 0x1082, kLetterboxLine = 0x76c0;
 let passed = 0, failed = 0;
 function check(name, ok, detail) {
@@ -42,17 +45,21 @@ const browser = await puppeteer.launch({
   headless: true,
   args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--window-size=960,720'],
 });
-const browserSession = await browser.target().createCDPSession();
 
 const consoleErrors = [];
-async function openPage(query) {
+// Opens the site (query: "?..." or "#..."), watching its console; waits for
+// the start button unless told not to. Options: the viewport, a function to
+// call before the page loads (request interception), a whole URL.
+async function openPage(query, { viewport = { width: 960, height: 720 }, before = null, url = null, wait = true } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 960, height: 720 });
-  page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
-  page.on('pageerror', (e) => consoleErrors.push(String(e)));
-  page.on('requestfailed', (r) => consoleErrors.push('request failed: ' + r.url()));
-  await page.goto(siteUrl + 'index.html' + query);
-  await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
+  await page.setViewport(viewport);
+  const errors = consoleErrors;
+  page.on('console', (m) => { if (m.type() === 'error' && !page.errorsExpected) errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('requestfailed', (r) => { if (!page.errorsExpected) errors.push('request failed: ' + r.url()); });
+  if (before) await before(page);
+  await page.goto(url || siteUrl + 'index.html' + query);
+  if (wait) await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
   return page;
 }
 
@@ -114,12 +121,6 @@ async function waitFor(page, test, timeoutMs) {
   }
 }
 
-async function rendererCpuSeconds() {
-  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
-  const sum = (type) => processInfo.filter((p) => p.type === type).reduce((t, p) => t + p.cpuTime, 0);
-  return { renderer: sum('renderer'), all: processInfo.reduce((t, p) => t + p.cpuTime, 0) };
-}
-
 // ---- a run from the start ----
 {
   const page = await openPage('');
@@ -156,13 +157,9 @@ async function rendererCpuSeconds() {
   check('at 8 s the feedback band shows in its letterbox', fault === null, fault);
   await page.screenshot({ path: path.join(shotDir, 'play-8s.png') });
 
-  // 20 s of play: the frame period and the tab's CPU time.
-  const cpu0 = await rendererCpuSeconds();
-  const t0 = Date.now();
+  // 20 s of play: the frame period.
   const firstFrame = (await stats(page)).frames;
   await sleep(20000);
-  const cpu1 = await rendererCpuSeconds();
-  const seconds = (Date.now() - t0) / 1000;
   const frames = await page.evaluate(() => Module.virlPage.stats.frames);
   check('frames over the 20 s', frames.length - firstFrame >= 500, `${frames.length - firstFrame} frames`);
   // Two windows of 300 frames from the 20 s, the later first: periods and
@@ -187,13 +184,6 @@ async function rendererCpuSeconds() {
   const clean = windows.find((w) => Math.abs(w.mean - kGridMs) <= 0.5 && w.maxLate <= kGridMs);
   check('over 300 frames the period is 33 ms and no frame is later than one grid step', clean !== undefined,
     windows.map(describe).join('; '));
-  const renderer = (cpu1.renderer - cpu0.renderer) / seconds;
-  const all = (cpu1.all - cpu0.all) / seconds;
-  // The goal is 10 % of a core; the check fails only well above it, as CPU
-  // time measured on a shared machine varies.
-  check('the tab stays far below a core', renderer <= kCpuLimit,
-    `tab ${(renderer * 100).toFixed(1)} % of a core (goal ${kCpuGoal * 100} %: ${renderer <= kCpuGoal ? 'met' : 'missed'}), ` +
-    `all Chromium processes ${(all * 100).toFixed(1)} %`);
 
   // Song time about 28 s: the title in its letterbox.
   rows = await canvasRows(page, false);
@@ -217,11 +207,11 @@ async function rendererCpuSeconds() {
 const moments = [
   { ms: 22011, scene: 'title', letterbox: true },
   { ms: 66000, scene: 'credits', letterbox: true },
-  { ms: 90024, scene: 'logo overlay', letterbox: false },
+  { ms: 90024, scene: 'logo overlay', letterbox: false, link: '#t=1m30.024s' },
   { ms: 150018, scene: 'flare field', letterbox: false },
 ];
 for (const moment of moments) {
-  const page = await openPage(`?from=${moment.ms}`);
+  const page = await openPage(moment.link || `?from=${moment.ms}`);
   await page.click('#start');
   const held = await waitFor(page, (s) => s.held, 90000);
   if (!held) {
@@ -240,9 +230,23 @@ for (const moment of moments) {
   }
   const playing = await waitFor(page, (s) => s.frames > 30, 10000);
   check(`${moment.scene}: the show plays on from there`, playing !== null && playing.audio === 'running');
+  if (moment.link) {
+    const offsets = await page.evaluate(() => {
+      const loop = Module.virlPage.trackMs();  // heard times wrap at the track's length
+      return Module.virlPage.stats.frames.filter((f) => f.heard !== null).map((f) => {
+        const d = (f.heard - f.picture) % loop;
+        return d > loop / 2 ? d - loop : d < -loop / 2 ? d + loop : d;
+      });
+    });
+    const worst = offsets.length ? Math.max(...offsets.map(Math.abs)) : Infinity;
+    check('after a link start the sound is in step with the picture', worst <= 15,
+      `at most ${worst.toFixed(1)} ms apart over ${offsets.length} frames (goal 5 ms)`);
+  }
   await page.screenshot({ path: path.join(shotDir, `from-${moment.ms}.png`) });
   await page.close();
 }
+
+await playerChecks({ browser, siteUrl, siteDir, shotDir, check, openPage, sleep });
 
 check('no errors in the console', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));
 await browser.close();

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The include-graph check: passes on the source tree, and fails on small
+# trees that break each rule (a written folder including an addition, an
+# unlisted dependency between written folders, the floor including another
+# folder, a cycle through an addition) while a tree that keeps them passes.
+#   include_graph_check.sh PROGRAM BUILD_DIR SOURCE_DIR
+set -uo pipefail
+source_dir=$3
+check=$source_dir/scripts/check_includes.sh
+failed=0
+if ! bash "$check" "$source_dir/src" >/dev/null; then
+  echo "FAIL the source tree breaks the include rules:"
+  bash "$check" "$source_dir/src" | grep '^FAIL'
+  failed=1
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# tree NAME EXPECTED FILE:INCLUDE...: a tree of one-line files, checked.
+tree() {
+  local name=$1 expected=$2 root=$scratch/$1/src
+  shift 2
+  for entry in "$@"; do
+    mkdir -p "$root/$(dirname "${entry%%:*}")"
+    echo "#include \"${entry#*:}\"" >>"$root/${entry%%:*}"
+  done
+  local outcome=pass
+  bash "$check" "$root" >"$scratch/$name.log" 2>&1 || outcome=fail
+  if [ "$outcome" = "$expected" ]; then
+    echo "ok   $name: $outcome"
+  else
+    echo "FAIL $name: expected $expected, got $outcome"
+    cat "$scratch/$name.log"
+    failed=1
+  fi
+}
+tree keeps-the-rules pass scenes/a.cpp:driver/tables.h driver/b.cpp:scenes/a.h seek/c.cpp:driver/b.h \
+  app/d.cpp:seek/c.h scenes/e.cpp:base/random.h
+tree written-includes-addition fail driver/a.cpp:seek/b.h seek/b.cpp:gfx/c.h
+tree unlisted-written-dependency fail sync/a.cpp:scenes/b.h
+tree floor-includes-a-folder fail base/a.cpp:driver/b.h
+tree cycle-through-additions fail app/a.cpp:seek/b.h seek/b.cpp:render/c.h render/c.cpp:app/a.h
+exit "$failed"
