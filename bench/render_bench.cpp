@@ -51,7 +51,7 @@ void BM_RenderTimelineToY4m(benchmark::State& state) {
     state.ResumeTiming();
     // As `virl --render`: the frames are converted and written on a second thread.
     const Clock::time_point begin = Clock::now();
-    Y4mPipeline pipeline(sink, 1);
+    FramePipeline pipeline(sink, 1);
     while (!timeline->ended()) {
       const double start = threadCpuSeconds();
       timeline->renderNextFrame();

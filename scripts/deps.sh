@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev procps
   clang libclang-rt-14-dev
+  lintian help2man man-db ffmpeg libvorbisfile3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in a
 # Release build (all tests, the three-minute real-time run of the whole
-# timeline included, in parallel with the rest) and in a build with
+# timeline included, in parallel with the rest; then its Debian package,
+# checked by lintian, which counts as one test) and in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (all but that long run),
 # then builds the libFuzzer harnesses of fuzz/ with clang and runs each for
 # a few seconds (each harness counts as one test), then the browser build and
@@ -53,6 +54,16 @@ if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF >/dev
   cmake --build "$release" -j2; then
   echo "== Release tests"
   run_tests "$release"
+  echo "== Debian package: lintian and the manual page"
+  if command -v lintian >/dev/null; then
+    if bash scripts/package.sh "$release"; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+    fi
+  else
+    echo "lintian is not installed: the package is not checked"
+  fi
 else
   echo "Release build failed"
   status=1

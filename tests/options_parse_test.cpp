@@ -54,6 +54,10 @@ TEST(Options, AcceptedCommandLines) {
       {{"--screenshot=33", "f.png"}, RunMode::Screenshot, 1, false, "f.png", VideoFormat::Y4m, 33},
       {{"--hashes", "--scale"}, RunMode::Hashes, 1, false, "--scale", VideoFormat::Y4m, 0},  // a value, not an option
       {{"--scale", "2", "--"}, RunMode::Play, 2, false, "", VideoFormat::Y4m, 0},
+      // The lossless capture: only for Matroska, before or after --render, at any scale.
+      {{"--lossless", "--render", "x.mkv", "--scale", "3"}, RunMode::Render, 3, false, "x.mkv",
+       VideoFormat::MkvLossless, 0},
+      {{"--render", "X.MKV", "--loss"}, RunMode::Render, 1, false, "X.MKV", VideoFormat::MkvLossless, 0},
   };
   for (const Accepted& c : cases) {
     Options options;
@@ -109,6 +113,12 @@ TEST(Options, RefusedCommandLines) {
       {"-x"},
       {"--", "--scale", "2"},  // after "--" nothing is an option, and the program takes no files
       {"--scale", "2", "extra"},
+      {"--lossless"},
+      {"--lossless", "--render", "a.mp4"},
+      {"--render", "a.y4m", "--lossless"},
+      {"--lossless", "--render", "-"},
+      {"--lossless", "--lossless", "--render", "a.mkv"},
+      {"--lossless", "--screenshot", "5", "a.png"},
   };
   for (const auto& args : cases) {
     Options options;
@@ -142,11 +152,26 @@ TEST(Options, UsageIsOneLineNamingEveryOption) {
   const std::string usage = usageLine();
   EXPECT_EQ(usage.find('\n'), std::string::npos);
   const std::string help = helpText();
-  for (const char* option : {"--help", "--version", "--scale", "--fullscreen", "--render", "--screenshot", "--hashes"}) {
+  for (const char* option :
+       {"--help", "--version", "--scale", "--fullscreen", "--render", "--lossless", "--screenshot", "--hashes"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.find("Alt+Enter"), std::string::npos);
+}
+
+TEST(Options, HelpLinesFitIn80Columns) {
+  // A terminal of 80 columns shows every line of --help without wrapping.
+  const std::string text = helpText();
+  size_t start = 0;
+  int number = 1;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    EXPECT_LE(end - start, 80u) << "line " << number << ": " << text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.mode == RunMode::Help) {
-    std::printf("%s\n%s", usageLine(), helpText());
+    std::printf("%s", helpText());
     return 0;
   }
   if (options.mode == RunMode::Version) {

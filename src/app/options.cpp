@@ -57,42 +57,51 @@ bool fail(std::string& error, std::string reason) {
 
 const char* usageLine() {
   return "usage: virl [--help] [--version] [--scale N] [--fullscreen] [--render FILE.y4m|.mp4|.mkv|.webm] "
-         "[--screenshot MS FILE.png] [--hashes FILE]";
+         "[--lossless] [--screenshot MS FILE.png] [--hashes FILE]";
 }
 
 const char* versionLine() { return "virl " VIRL_VERSION; }
 
+// Every line fits in 80 columns; the manual page is made from this text.
 const char* helpText() {
-  return "Without options: plays the production in a 320x240 window. The data/ folder is\n"
-         "looked for in the working folder, beside the program, then in share/virl/ of the\n"
-         "installation. Keys: Space or k pauses and resumes, Left and Right jump one pattern\n"
-         "back or forward, , and . one frame back or forward while paused, Home starts again,\n"
-         "End goes to the last pattern, 0-9 jump to 0-90 % of the show, m mutes, p shows\n"
-         "position and frame rate, Escape quits.\n"
-         "  -h, --help           this list\n"
-         "  --version            the program's version\n"
-         "  --scale N            enlarge by whole pixels, N from 1 to 8: a 320N x 240N window, "
-         "video or picture\n"
-         "  --fullscreen         fill the screen with the largest whole-pixel enlargement, "
-         "centred on black\n"
-         "                       (Alt+Enter switches between window and fullscreen while it "
-         "runs)\n"
-         "  --render FILE        render the whole timeline offline, without window and sound "
-         "device:\n"
-         "                       FILE.y4m (or - for standard output) writes YUV4MPEG2 at "
-         "1000:33 fps and the\n"
-         "                       soundtrack beside it; .mp4, .mkv, .webm encode with ffmpeg\n"
+  return "Usage: virl [--scale N] [--fullscreen]\n"
+         "  or:  virl [--scale N] [--lossless] --render FILE.y4m|.mp4|.mkv|.webm\n"
+         "  or:  virl [--scale N] --screenshot MS FILE.png\n"
+         "  or:  virl --hashes FILE\n"
+         "  or:  virl --help | --version\n"
+         "Plays the production in a 320x240 window. The data/ folder is looked for in\n"
+         "the working folder, beside the program, then in share/virl/ of the\n"
+         "installation.\n"
+         "Keys: Space or k pauses and resumes, Left and Right jump one pattern back or\n"
+         "forward, , and . one frame back or forward while paused, Home starts again,\n"
+         "End goes to the last pattern, 0-9 jump to 0-90 % of the show, m mutes, p\n"
+         "shows position and frame rate, Alt+Enter switches between window and\n"
+         "fullscreen, Escape quits.\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help            this list\n"
+         "  --version             the program's version\n"
+         "  --scale N             enlarge by whole pixels, N from 1 to 8: a 320N x 240N\n"
+         "                        window, video or picture\n"
+         "  --fullscreen          fill the screen with the largest whole-pixel\n"
+         "                        enlargement, centred on black\n"
+         "  --render FILE         render the whole timeline offline, without window and\n"
+         "                        sound device: FILE.y4m (or - for standard output)\n"
+         "                        writes YUV4MPEG2 at 1000:33 fps and the soundtrack\n"
+         "                        beside it; .mp4, .mkv, .webm encode with ffmpeg\n"
+         "  --lossless            with --render FILE.mkv: FFV1 in RGB, every frame\n"
+         "                        exactly as drawn, with the soundtrack (for uploads)\n"
          "  --screenshot MS FILE.png\n"
-         "                       render up to song time MS (milliseconds) and save the frame "
-         "shown then\n"
-         "  --hashes FILE        print a hash of each frame listed in FILE (lines \"MS [HASH] "
-         "LABEL\"),\n"
-         "                       in the same format; used by the golden-frame test\n";
+         "                        render up to song time MS (milliseconds) and save\n"
+         "                        the frame shown then\n"
+         "  --hashes FILE         print a hash of each frame listed in FILE (lines\n"
+         "                        \"MS [HASH] LABEL\") in the same format; used by the\n"
+         "                        golden-frame test\n";
 }
 
 namespace {
 
-enum OptionId { kHelp = 'h', kVersion = 256, kScale, kFullscreen, kRender, kHashes, kScreenshot };
+enum OptionId { kHelp = 'h', kVersion = 256, kScale, kFullscreen, kRender, kHashes, kScreenshot, kLossless };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -102,6 +111,7 @@ const option kLongOptions[] = {
     {"render", required_argument, nullptr, kRender},
     {"hashes", required_argument, nullptr, kHashes},
     {"screenshot", required_argument, nullptr, kScreenshot},
+    {"lossless", no_argument, nullptr, kLossless},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -134,6 +144,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   options = Options{};
   bool scaleGiven = false;
   bool outputGiven = false;  // --render, --screenshot and --hashes exclude each other
+  bool lossless = false;
   // getopt_long keeps its position in globals: start afresh on every call
   // (0 also makes glibc forget any state of an earlier, unfinished scan).
   // "+" stops at the first argument that is not an option instead of
@@ -156,6 +167,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       case kFullscreen:
         if (options.fullscreen) return fail(error, "--fullscreen given twice");
         options.fullscreen = true;
+        break;
+      case kLossless:
+        if (lossless) return fail(error, "--lossless given twice");
+        lossless = true;
         break;
       case kScale: {
         uint32_t scale = 0;
@@ -202,6 +217,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   if (optind < argc) return fail(error, std::string("unexpected argument ") + argv[optind]);
   if (options.fullscreen && options.mode != RunMode::Play)
     return fail(error, "--fullscreen only applies to playing in a window");
+  if (lossless) {
+    if (options.mode != RunMode::Render || options.videoFormat != VideoFormat::Mkv)
+      return fail(error, "--lossless only applies to --render FILE.mkv");
+    options.videoFormat = VideoFormat::MkvLossless;
+  }
   return true;
 }
 

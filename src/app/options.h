@@ -38,7 +38,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 
 // The one-line usage summary printed with a wrong option or value.
 const char* usageLine();
-// The rest of the --help text, printed after the usage line: one entry per option.
+// The --help text: the usage in lines of at most 80 columns, what the program
+// does, its keys, and one entry per option.
 const char* helpText();
 // The --version line: the program's name and version.
 const char* versionLine();

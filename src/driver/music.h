@@ -7,6 +7,7 @@
 // halts and frees the track, then closes the device, and is safe to repeat.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace virl {
 
@@ -37,7 +38,8 @@ class Music {
   void pause();
   void resume();
   // Moves playback to songMs milliseconds from the start of the track; a
-  // paused track stays paused.
+  // paused track stays paused. The first sound after the move, at once or on
+  // resume, is the new place's: nothing of the old place is still queued.
   void seekMs(uint32_t songMs);
   // Silences the music or brings it back at full volume; playback goes on either way.
   void setMuted(bool mute);
@@ -52,6 +54,7 @@ class Music {
 
  private:
   void* track = nullptr;  // the platform's handle of the loaded track
+  std::string path;       // the loaded track's file, for opening it afresh
   bool deviceOpen = false;
   bool mutedNow = false;  // the desktop's mute (the browser's page keeps its own)
 };

@@ -18,8 +18,9 @@ bool Music::openDevice() {
   return true;
 }
 
-bool Music::load(const char* path) {
-  track = Mix_LoadMUS(path);
+bool Music::load(const char* file) {
+  track = Mix_LoadMUS(file);
+  if (track) path = file;
   return track != nullptr;
 }
 
@@ -41,7 +42,26 @@ void Music::resume() {
 void Music::seekMs(uint32_t songMs) {
   if (!track) return;
   // For OGG the position is in seconds from the start of the track.
-  Mix_SetMusicPosition(songMs / 1000.0);
+  const double seconds = songMs / 1000.0;
+  // SDL_mixer's OGG decoder keeps the unplayed rest of its latest decoded
+  // block through a seek and plays it first: up to
+  // 46 ms of the old place, heard at once or on resume. A track opened afresh
+  // has nothing decoded yet, so it replaces the old one, started at the new
+  // place under the audio lock (no buffer is mixed in between) and paused
+  // again if it was. If the file cannot be opened again, the old track
+  // moves as before.
+  Mix_Music* fresh = Mix_LoadMUS(path.c_str());
+  if (!fresh) {
+    Mix_SetMusicPosition(seconds);
+    return;
+  }
+  SDL_LockAudio();
+  const bool paused = Mix_PausedMusic() != 0;
+  Mix_FreeMusic(handle(track));  // halts it first
+  track = fresh;
+  Mix_FadeInMusicPos(fresh, -1, 0, seconds);  // looping, like play(); starts unpaused
+  if (paused) Mix_PauseMusic();
+  SDL_UnlockAudio();
 }
 
 void Music::setMuted(bool mute) {
@@ -56,6 +76,7 @@ void Music::close() {
     Mix_HaltMusic();
     Mix_FreeMusic(handle(track));
     track = nullptr;
+    path.clear();
   }
   if (deviceOpen) {
     Mix_CloseAudio();

@@ -42,16 +42,22 @@ int runHashList(const char* listPath) {
   std::vector<HashListLine> lines;
   int badLine = 0;
   const uint32_t total = timelineFrameCount();
-  bool valid = readHashList(listPath, lines, badLine);
+  // The list's own faults go to standard error: standard output carries the
+  // results, and a redirected run must not take an error for a result.
+  if (!readHashList(listPath, lines, badLine)) {
+    if (badLine == 0) std::fprintf(stderr, "virl: cannot read the hash list %s\n", listPath);
+    else std::fprintf(stderr, "virl: %s:%d: not a line \"MS HASH LABEL\", a comment or blank\n", listPath, badLine);
+    return 1;
+  }
   uint32_t lastFrame = 0;
   for (const HashListLine& line : lines) {
     if (!line.isEntry) continue;
-    valid = valid && frameAtSongMs(line.songMs) < total;
+    if (frameAtSongMs(line.songMs) >= total) {
+      std::fprintf(stderr, "virl: %s: song time %u ms is not before the end of the show (%u ms)\n", listPath,
+                   line.songMs, total * kFramePeriodMs);
+      return 1;
+    }
     if (frameAtSongMs(line.songMs) > lastFrame) lastFrame = frameAtSongMs(line.songMs);
-  }
-  if (!valid) {
-    std::printf("error loading %s\n", listPath);
-    return 1;
   }
   OfflineTimeline timeline;
   while (timeline.framesRendered() <= lastFrame) {

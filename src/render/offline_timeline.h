@@ -48,8 +48,10 @@ inline uint32_t frameAtSongMs(uint32_t songMs) { return songMs / kFramePeriodMs;
 
 // The hash run: reads the hash list at listPath, renders the timeline up to
 // its last listed frame and writes the list to standard output with the hash
-// of every listed frame. Returns the exit status (1 with "error loading" for
-// a list that cannot be read or names a time past the end).
+// of every listed frame. Returns the exit status: 1 with one line on standard
+// error for a list that cannot be read, holds a line of another form or names
+// a time past the end (standard output stays empty); a data file that fails
+// to load ends the process with "error loading" as at every start-up.
 int runHashList(const char* listPath);
 
 }  // namespace virl

@@ -5,15 +5,24 @@
 
 namespace virl {
 
-Y4mPipeline::Y4mPipeline(std::FILE* out, int32_t scale) : writer(out, scale) {
+FramePipeline::FramePipeline(std::FILE* out, int32_t scale, FrameEncoding encoding) {
   for (std::vector<Rgb565>& slot : slots) slot.resize(kScreenPixels);
-  failed = !writer.writeHeader();
-  thread = std::thread(&Y4mPipeline::run, this);
+  if (encoding == FrameEncoding::Y4m) {
+    y4m.emplace(out, scale);
+    failed = !y4m->writeHeader();
+  } else {
+    bgr0.emplace(out, scale);
+  }
+  thread = std::thread(&FramePipeline::run, this);
 }
 
-Y4mPipeline::~Y4mPipeline() { finish(); }
+bool FramePipeline::writeFrame(const FrameView& frame) {
+  return y4m ? y4m->writeFrame(frame) : bgr0->writeFrame(frame);
+}
 
-bool Y4mPipeline::submit(const FrameView& frame) {
+FramePipeline::~FramePipeline() { finish(); }
+
+bool FramePipeline::submit(const FrameView& frame) {
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [this] { return fullCount < kSlots || failed; });
   if (failed) return false;
@@ -28,7 +37,7 @@ bool Y4mPipeline::submit(const FrameView& frame) {
   return true;
 }
 
-bool Y4mPipeline::finish() {
+bool FramePipeline::finish() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     closing = true;
@@ -38,14 +47,14 @@ bool Y4mPipeline::finish() {
   return !failed;
 }
 
-void Y4mPipeline::run() {
+void FramePipeline::run() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [this] { return fullCount > 0 || closing || failed; });
     if (failed || fullCount == 0) return;  // a failed stream, or closing with nothing left
     const FrameView view{reinterpret_cast<const uint8_t*>(slots[firstFull].data()), kScreenWidth * 2};
     lock.unlock();
-    const bool written = writer.writeFrame(view);
+    const bool written = writeFrame(view);
     lock.lock();
     failed = !written;
     firstFull = (firstFull + 1) % kSlots;

@@ -8,7 +8,8 @@
 namespace virl {
 
 enum class RenderKind { Video, Screenshot, Hashes };
-enum class VideoFormat { Y4m, Mp4, Mkv, Webm };
+// MkvLossless: Matroska with FFV1 in 8-bit RGB, every frame exactly as drawn.
+enum class VideoFormat { Y4m, Mp4, Mkv, Webm, MkvLossless };
 
 struct RenderRequest {
   RenderKind kind = RenderKind::Video;

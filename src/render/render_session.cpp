@@ -25,7 +25,8 @@ int renderVideo(const RenderRequest& options) {
   const uint32_t total = timelineFrameCount();
   RenderProgress progress(stderr, total);
   OfflineTimeline timeline;
-  Y4mPipeline pipeline(output.stream(), options.scale);  // converts and writes on a second thread
+  // Converts and writes on a second thread.
+  FramePipeline pipeline(output.stream(), options.scale, frameEncodingFor(options.videoFormat));
   bool written = true;
   while (written && !timeline.ended()) {
     timeline.renderNextFrame();

@@ -30,6 +30,11 @@ std::vector<std::string> codecArguments(VideoFormat format) {
     case VideoFormat::Webm:
       return {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1", "-pix_fmt", "yuv420p",
               "-c:a", "copy"};
+    case VideoFormat::MkvLossless:
+      // FFV1 version 3, every frame a key frame, sliced so both cores encode,
+      // each slice with a checksum: a source a video site can re-encode from.
+      return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-pix_fmt", "bgr0",
+              "-c:a", "copy"};
     case VideoFormat::Y4m:
       break;
   }
@@ -61,6 +66,10 @@ bool copyFile(const char* from, const char* to) {
 }
 
 }  // namespace
+
+FrameEncoding frameEncodingFor(VideoFormat format) {
+  return format == VideoFormat::MkvLossless ? FrameEncoding::Bgr0 : FrameEncoding::Y4m;
+}
 
 std::string replaceExtension(const std::string& path, const char* newExtension) {
   const size_t slash = path.find_last_of('/');
@@ -124,15 +133,33 @@ bool VideoOutput::open(const RenderRequest& options) {
 }
 
 bool VideoOutput::startEncoder(const RenderRequest& options) {
-  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-                                   "-f", "yuv4mpegpipe", "-i", "pipe:0",
-                                   // the music loops in the program too; -shortest ends it with the video
-                                   "-stream_loop", "-1", "-i", kSoundtrackPath,
-                                   "-map", "0:v:0", "-map", "1:a:0"};
-  for (std::string& arg : codecArguments(options.videoFormat)) args.push_back(std::move(arg));
-  for (const char* arg : {"-color_range", "tv", "-colorspace", "smpte170m", "-color_primaries", "smpte170m",
-                          "-color_trc", "smpte170m", "-shortest"})
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
+  const bool lossless = frameEncodingFor(options.videoFormat) == FrameEncoding::Bgr0;
+  if (lossless) {
+    // Raw frames carry no header: their size and rate are given here.
+    const std::string size =
+        std::to_string(kScreenWidth * options.scale) + "x" + std::to_string(kScreenHeight * options.scale);
+    for (const char* arg : {"-f", "rawvideo", "-pixel_format", "bgr0", "-video_size"}) args.emplace_back(arg);
+    args.push_back(size);
+    for (const char* arg : {"-framerate", "1000/33", "-i", "pipe:0"}) args.emplace_back(arg);
+  } else {
+    for (const char* arg : {"-f", "yuv4mpegpipe", "-i", "pipe:0"}) args.emplace_back(arg);
+  }
+  // The music loops in the program too; -shortest ends it with the video.
+  for (const char* arg : {"-stream_loop", "-1", "-i", kSoundtrackPath, "-map", "0:v:0", "-map", "1:a:0"})
     args.emplace_back(arg);
+  for (std::string& arg : codecArguments(options.videoFormat)) args.push_back(std::move(arg));
+  if (lossless) {
+    // Full-range RGB with the sRGB curve, as the PNG pictures.
+    for (const char* arg : {"-color_range", "pc", "-colorspace", "rgb", "-color_primaries", "bt709",
+                            "-color_trc", "iec61966-2-1"})
+      args.emplace_back(arg);
+  } else {
+    for (const char* arg : {"-color_range", "tv", "-colorspace", "smpte170m", "-color_primaries", "smpte170m",
+                            "-color_trc", "smpte170m"})
+      args.emplace_back(arg);
+  }
+  args.emplace_back("-shortest");
   args.push_back("file:" + options.path);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

@@ -1,12 +1,15 @@
-// Where a rendered YUV4MPEG2 stream goes: a .y4m file (with a copy of the
+// Where a rendered video stream goes: a .y4m file (with a copy of the
 // soundtrack beside it), standard output ("-"), or the standard input of
 // ffmpeg, which encodes .mp4/.mkv/.webm and adds the soundtrack from frame 0.
+// A lossless .mkv takes raw bgr0 frames instead of YUV4MPEG2 and keeps them
+// exactly (FFV1 in RGB).
 #pragma once
 #include <sys/types.h>
 
 #include <cstdio>
 #include <string>
 
+#include "render/render_pipeline.h"
 #include "render/render_request.h"
 
 namespace virl {
@@ -16,6 +19,8 @@ constexpr const char* kSoundtrackPath = "data/tirrowave.ogg";
 
 // path with its extension (if any) replaced by newExtension (".ogg").
 std::string replaceExtension(const std::string& path, const char* newExtension);
+// The frames a format's output stream takes: bgr0 for the lossless capture, YUV4MPEG2 otherwise.
+FrameEncoding frameEncodingFor(VideoFormat format);
 // True when ffmpeg is an executable in one of PATH's folders.
 bool ffmpegAvailable();
 

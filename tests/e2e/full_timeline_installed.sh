@@ -3,8 +3,8 @@
 # installed virl started from an empty folder elsewhere (no data/ there, none
 # beside the program) finds share/virl/data, plays the whole production in
 # real time headless and ends by itself with status 0 and nothing on
-# standard output. Also: --version answers, and the desktop entry and icon
-# are installed. Real time (about 190 s), so labelled slow like the other
+# standard output. Also: --version answers, and the desktop entry, icon,
+# manual page, copyright file and changelog are installed. Real time (about 190 s), so labelled slow like the other
 # full run; the idle main loop keeps its CPU use small.
 #   full_timeline_installed.sh VIRL_BINARY BUILD_DIR SOURCE_DIR
 set -u
@@ -27,6 +27,10 @@ installed="$work/prefix/bin/virl"
 [ -f "$work/prefix/share/virl/data/patterndata.bin" ] || fail "no share/virl/data"
 [ -f "$work/prefix/share/applications/virl.desktop" ] || fail "no desktop entry"
 [ -f "$work/prefix/share/icons/hicolor/64x64/apps/virl.png" ] || fail "no icon"
+[ -f "$work/prefix/share/man/man1/virl.1.gz" ] || fail "no manual page"
+for doc in copyright changelog.gz; do
+  [ -f "$work/prefix/share/doc/virl/$doc" ] || fail "no share/doc/virl/$doc"
+done
 ls -A "$work/prefix/share/virl/data" | grep -q '^\.' && fail "build stamps installed with the data"
 
 mkdir "$work/elsewhere"

@@ -2,7 +2,8 @@
 # The command line of the real program: --help lists every option; each kind
 # of wrong option or value prints exactly one usage line on standard error,
 # nothing on standard output, and exits 2; video containers without ffmpeg
-# exit 1 with one line; a screenshot at scale 3 is the scale-1 screenshot in
+# exit 1 with one line; --hashes keeps its own errors off standard output;
+# a screenshot at scale 3 is the scale-1 screenshot in
 # exact 3x3 blocks, and a screenshot past the last frame is refused.
 #   render_options.sh VIRL_BINARY BUILD_DIR SOURCE_DIR
 set -u
@@ -26,9 +27,11 @@ fail() {
 status=$?
 [ "$status" -eq 0 ] || fail "--help exited $status"
 [ -s help.err ] && fail "--help wrote to standard error"
-for option in --help --scale --fullscreen --render --screenshot --hashes Alt+Enter; do
+for option in --help --scale --fullscreen --render --lossless --screenshot --hashes Alt+Enter; do
   grep -q -- "$option" help.txt || fail "--help does not mention $option"
 done
+awk 'length > 80 { print "FAIL: --help line " NR " is " length " columns: " $0; bad = 1 } END { exit bad }' help.txt ||
+  failed=1
 
 # Each refused command line: status 2, one line starting with "virl:" and
 # holding the usage, nothing on standard output.
@@ -51,6 +54,7 @@ done <<'LIST'
 --screenshot 1000 out.jpg
 --nonsense
 --scale 2 --scale 3
+--lossless --render out.mp4
 --screenshot 999999 late.png
 LIST
 [ -e late.png ] && fail "a refused screenshot wrote a file"
@@ -64,6 +68,30 @@ for container in mp4 mkv webm; do
   [ -e "out.$container" ] && fail "--render out.$container wrote a file without ffmpeg"
 done
 
+# --hashes: faults of the list itself go to standard error (status 1, nothing
+# on standard output, where the results go); a data file that fails to load
+# keeps the program's own "error loading" line on standard output.
+printf '0 - start\n' >good.txt
+printf '0 - start\nnot an entry\n' >badline.txt
+printf '# late\n99999999 - past the end\n' >late.txt
+while IFS='|' read -r list expected; do
+  "$binary" --hashes "$list" >out.txt 2>err.txt </dev/null
+  status=$?
+  [ "$status" -eq 1 ] || fail "--hashes $list exited $status, expected 1"
+  [ -s out.txt ] && fail "--hashes $list wrote to standard output: $(cat out.txt)"
+  [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^virl: .*$expected" err.txt ||
+    fail "--hashes $list: expected one line with '$expected': $(cat err.txt)"
+done <<'LIST'
+missing.txt|cannot read the hash list missing.txt
+badline.txt|badline.txt:2:
+late.txt|not before the end of the show
+LIST
+mkdir -p broken && cp -r data broken/data && rm broken/data/spid
+(cd broken && "$binary" --hashes ../good.txt >../out.txt 2>../err.txt </dev/null)
+status=$?
+[ "$status" -eq 1 ] || fail "--hashes without data/spid exited $status, expected 1"
+[ "$(cat out.txt)" = "error loading data/spid" ] || fail "--hashes without data/spid printed '$(cat out.txt)'"
+
 # The credits at 70 s: many colours, sharp edges. Scale 3 must be the scale-1
 # picture with every pixel repeated 3x3, nothing blended.
 "$binary" --screenshot 70000 one.png || fail "--screenshot at scale 1 exited $?"
@@ -76,5 +104,5 @@ if [ -s one.png ] && [ -s three.png ]; then
   colours=$(identify -format '%k' one.png)
   [ "$colours" -gt 100 ] || fail "the credits picture has only $colours colours"
 fi
-[ "$failed" -eq 0 ] && echo "ok   help, usage errors, missing ffmpeg, screenshots at scale 1 and 3"
+[ "$failed" -eq 0 ] && echo "ok   help, usage errors, missing ffmpeg, --hashes errors, screenshots at scale 1 and 3"
 exit "$failed"
