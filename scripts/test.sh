@@ -29,12 +29,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 status=0
 passed=0
 failed=0
-# run_tests BUILD_DIR CTEST_ARGS...: runs ctest and adds its counts.
+# run_tests BUILD_DIR JOBS CTEST_ARGS...: runs ctest and adds its counts.
 run_tests() {
-  local dir=$1
-  shift
+  local dir=$1 jobs=$2
+  shift 2
   local log=$dir/ctest-summary.log
-  (cd "$dir" && ctest -j2 --output-on-failure --timeout 600 "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 600 "$@") 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   # "100% tests passed, 0 tests failed out of 250"
   local line total bad
@@ -53,7 +53,9 @@ echo "== Release build"
 if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF >/dev/null &&
   cmake --build "$release" -j2; then
   echo "== Release tests"
-  run_tests "$release"
+  # Four at a time: the two three-minute real-time runs sleep through most of
+  # their time, and the other tests use the two cores beside them.
+  run_tests "$release" 4
   echo "== Debian package: lintian and the manual page"
   if command -v lintian >/dev/null; then
     if bash scripts/package.sh "$release"; then
@@ -79,7 +81,9 @@ if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON \
     grep -Ex 'virl|virldata|virl_tests|gen_tests|xclose' | tr '\n' ' ') &&
   cmake --build "$san" -j2 --target $san_targets; then
   echo "== Sanitizer tests (all but the real-time run of the whole timeline)"
-  run_tests "$san" -LE slow
+  # The dense seek test (90 s under the sanitizers) runs in the Release build
+  # only; the other seek tests take saved points through the sanitizers.
+  run_tests "$san" 2 -LE slow -E 'TimelineSeekDense\.'
 else
   echo "sanitizer build failed"
   status=1

@@ -79,7 +79,11 @@ async function measure(which) {
     await page.goto(floorUrl);
     await page.click('#start');
   } else {
-    await page.goto(siteUrl + 'index.html');
+    // Steady play: the page's one-time preparation of seeks (the first
+    // seconds of a run, its cost over the whole show measured apart by
+    // seek_cpu.mjs) is left out, so that the span measures what every frame
+    // costs, as it does once the preparation is done.
+    await page.goto(siteUrl + 'index.html?prepare=0');
     await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
     await page.click('#start');
     await page.waitForFunction(() => Module.virlPage.stats.musicMs !== null && Module.virlPage.stats.frames.length > 0,

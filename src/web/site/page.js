@@ -449,7 +449,7 @@
     keys.push(code | (down ? 1 << 16 : 0) | (event.altKey ? 1 << 17 : 0));
     event.preventDefault();
     if (down && kMomentKeys.has(event.key)) {
-      momentDue = 2;  // the program acts on the key in its next turn
+      momentAfterKeys = true;  // the program acts on the key in the turn that takes it
       stats.inputMs = event.timeStamp;
     }
   }
@@ -458,6 +458,7 @@
 
   // ---- the bar, the address and the media session, once per animation frame ----
   let momentDue = 0;          // a pause or seek happened: the address gets the time after this many ticks
+  let momentAfterKeys = false;  // a key that pauses or seeks waits in the queue: the address follows its turn
   let shownBefore = -1, pausedBefore = false, fillBefore = -1, timeBefore = '';
   function tick() {
     if (!showing) return;
@@ -477,6 +478,12 @@
       if (isPaused) stage.classList.remove('idle');
       else wake();
       if (isPaused) momentDue = Math.max(momentDue, 1);
+    }
+    // The program drains the queue in one turn and acts on every key in it,
+    // so once the queue is empty the picture shows the key's moment.
+    if (momentAfterKeys && keys.length === 0) {
+      momentAfterKeys = false;
+      momentDue = Math.max(momentDue, 1);
     }
     if (momentDue > 0 && --momentDue === 0) {
       writeMoment(shown);
