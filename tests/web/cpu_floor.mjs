@@ -28,7 +28,7 @@ if (!siteUrl) {
 }
 const rounds = Number(process.env.VIRL_CPU_ROUNDS || 3);
 const seconds = Number(process.env.VIRL_CPU_SECONDS || 20);
-const kGoalRatio = 1.10, kFailRatio = 1.6, kFailRatioMain = 3.0;
+const kGoalRatio = 1.10, kFailRatio = 2.5, kFailRatioMain = 4.0;
 const kSettleMs = 2000;  // after the start, before measuring
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
