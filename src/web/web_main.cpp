@@ -52,7 +52,7 @@ constexpr uint32_t kSettleMs = 50;
 // far. Few long chunks rather than many short ones: each chunk puts the live
 // state aside and back, which costs as much as a dozen frames.
 constexpr double kPrepareBudgetMs = 14;
-constexpr uint32_t kPrepareGapMs = 20;
+constexpr uint32_t kChunkGapMs = 20;
 constexpr uint32_t kPrepareMaxChunk = 200;
 
 std::unique_ptr<Production> production;  // the run in progress, null between runs
@@ -82,7 +82,7 @@ bool turn() {
 void prepare() {
   TimelineSeek& seek = *loopState.seek;
   if (!prepareOn || seek.preparedFrames() >= seek.lastFrame() + 1) return;
-  if (msUntilNextFrame(*production, loopState) < kPrepareGapMs) return;
+  if (msUntilNextFrame(*production, loopState) < kChunkGapMs) return;
   uint32_t chunk = static_cast<uint32_t>(kPrepareBudgetMs / prepareMsPerFrame);
   if (chunk < 1) chunk = 1;
   if (chunk > kPrepareMaxChunk) chunk = kPrepareMaxChunk;
