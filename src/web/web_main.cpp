@@ -108,6 +108,7 @@ void loopStep() {
   }
   if (!production) return;
   prepare();
+  virl_web_after_wake();
   const uint32_t wait = msUntilNextFrame(*production, loopState);
   const double spentMs = emscripten_get_now() - start;
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,

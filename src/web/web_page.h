@@ -40,6 +40,9 @@ void virl_web_show_ended(void);
 // clock reading when it was drawn and the reading at song time 0 (song time
 // is the clock minus it), all in ms of virl_web_now_ms.
 void virl_web_frame_drawn(double dueMs, double drawnMs, double songStartMs);
+// Tells the page that a wake of the program's timer is over (the frames due
+// drawn): the page brings its controls and address up to date then.
+void virl_web_after_wake(void);
 }
 
 namespace virl {

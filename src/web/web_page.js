@@ -51,4 +51,7 @@ mergeInto(LibraryManager.library, {
   virl_web_frame_drawn: function (dueMs, drawnMs, songStartMs) {
     Module['virlPage'].frameDrawn(dueMs, drawnMs, songStartMs);
   },
+  virl_web_after_wake: function () {
+    Module['virlPage'].afterWake();
+  },
 });

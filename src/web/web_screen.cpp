@@ -22,22 +22,23 @@ namespace virl {
 namespace {
 // One Screen exists at a time; its shown frame and the rows converted for the canvas.
 Rgb565 shownPixels[kScreenPixels];
-uint8_t canvasRgba[kScreenPixels * 4];
+uint32_t canvasWords[kScreenPixels];  // RGBA bytes, a word a pixel
 bool yieldAfterPresent = false;
 bool canvasMatchesShown = false;  // the canvas holds the shown frame (false until a Screen's first present)
 
 // Widens the rows [top, top + rows) of the shown frame to RGBA: each channel's
 // top bits repeated into its low bits, so 0 stays 0 and the maximum becomes 255
-// (and the top bits of each byte give back the Rgb565 value).
+// (and the top bits of each byte give back the Rgb565 value). Written as one
+// little-endian word a pixel (R in the low byte, opaque alpha in the high), so
+// the compiler turns the loop into vector lanes.
 void widenRows(int top, int rows) {
-  for (int i = top * kScreenWidth; i < (top + rows) * kScreenWidth; ++i) {
-    const Rgb565 p = shownPixels[i];
-    const int r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-    uint8_t* out = canvasRgba + static_cast<size_t>(i) * 4;
-    out[0] = static_cast<uint8_t>((r << 3) | (r >> 2));
-    out[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
-    out[2] = static_cast<uint8_t>((b << 3) | (b >> 2));
-    out[3] = 255;
+  uint32_t* out = canvasWords + top * kScreenWidth;
+  const Rgb565* in = shownPixels + top * kScreenWidth;
+  const int count = rows * kScreenWidth;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t p = in[i];
+    const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    out[i] = ((r << 3) | (r >> 2)) | (((g << 2) | (g >> 4)) << 8) | (((b << 3) | (b >> 2)) << 16) | 0xff000000u;
   }
 }
 }  // namespace
@@ -94,7 +95,7 @@ void Screen::copyRowsToSurface(int top, int rows) {
   if (mode.hidden) return;
   canvasMatchesShown = canvasMatchesShown || (top == 0 && rows == kScreenHeight);
   widenRows(first, last - first);
-  webShowRows(canvasRgba, first, last - first);
+  webShowRows(reinterpret_cast<const uint8_t*>(canvasWords), first, last - first);
 }
 
 void Screen::present() {

@@ -358,6 +358,10 @@
   function paused() { return showing && Module._virl_web_paused() !== 0; }
   function controlsShowing() { return !controls.hidden && !stage.classList.contains('idle'); }
   function wake() {
+    if (stage.classList.contains('idle')) {
+      fillBefore = -1;
+      timeBefore = '';
+    }
     stage.classList.remove('idle');
     clearTimeout(idleTimer);
     idleTimer = setTimeout(() => {
@@ -456,7 +460,12 @@
   document.addEventListener('keydown', (event) => onKey(event, true));
   document.addEventListener('keyup', (event) => onKey(event, false));
 
-  // ---- the bar, the address and the media session, once per animation frame ----
+  // ---- the bar, the address and the media session, after each wake of the program ----
+  // The program's timer wakes at most once per frame (33 ms, also while
+  // paused), and that is as often as anything here can change: animation
+  // frames would wake the tab at 60 Hz, twice per frame, and each wake costs
+  // the tab a turn of its rendering pipeline. The bar and the time are written
+  // only while the controls show (wake() has them written anew when they appear).
   let momentDue = 0;          // a pause or seek happened: the address gets the time after this many ticks
   let momentAfterKeys = false;  // a key that pauses or seeks waits in the queue: the address follows its turn
   let shownBefore = -1, pausedBefore = false, fillBefore = -1, timeBefore = '';
@@ -490,6 +499,7 @@
       updatePositionState(shown);
     }
     shownBefore = shown;
+    if (!controlsShowing()) return;
     const share = totalMs > 0 ? Math.min(1, shown / totalMs) : 0;
     if (Math.abs(share - fillBefore) > 0.0005) {
       fillBefore = share;
@@ -501,7 +511,6 @@
       timeBefore = text;
       timeText.textContent = text;
     }
-    requestAnimationFrame(tick);
   }
 
   // Headset buttons and lock-screen controls.
@@ -563,7 +572,6 @@
       pausedBefore = false;
       fillBefore = -1;
       wake();
-      requestAnimationFrame(tick);
     });
   }
   startButton.addEventListener('click', start);
@@ -608,6 +616,7 @@
       againButton.hidden = false;
       if ('mediaSession' in navigator) navigator.mediaSession.playbackState = 'none';
     },
+    afterWake: tick,
     frameDrawn(dueMs, drawnMs, songStartMs) {
       // The program's clock readings are 32-bit tick counts: song time 0 lies
       // before the clock's start after a seek ahead early in a run.
