@@ -13,28 +13,24 @@ namespace virl {
 // 6-bit opacity held in an opacity picture pixel.
 inline int32_t opacityOf(Rgb565 alphaPixel) { return (alphaPixel >> 5) & 63; }
 
-// dst and src mixed per channel with weight a/64 on src; a in 1..62.
-inline Rgb565 blendChannels(Rgb565 dst, Rgb565 src, int32_t a) {
-  const int32_t keep = 64 - a;
-  const int32_t red = ((dst >> 11) * keep + (src >> 11) * a) >> 6;
-  const int32_t green = (((dst >> 5) & 63) * keep + ((src >> 5) & 63) * a) >> 6;
-  const int32_t blue = ((dst & 31) * keep + (src & 31) * a) >> 6;
-  return static_cast<Rgb565>((red << 11) | (green << 5) | blue);
-}
-
-// One picture pixel over one screen pixel with the opacity read from alphaPixel.
-inline void blendPixel(Rgb565& dst, Rgb565 src, Rgb565 alphaPixel) {
-  const int32_t a = opacityOf(alphaPixel);
-  if (a == 63) {
-    dst = src;
-  } else if (a != 0) {
-    dst = blendChannels(dst, src, a);
-  }
-}
-
-// count picture pixels src[i] over dst[i], opacities alpha[i].
+// count picture pixels src[i] over dst[i], opacities alpha[i], written
+// without branches and in 16-bit arithmetic so that the
+// compiler draws the span in vector lanes (every product and sum fits: a
+// channel of at most 63 times weights summing to 64). The mix with a = 0
+// gives dst exactly ((dst * 64) >> 6); only a = 63 differs from the mix and
+// takes src instead.
 inline void blendSpan(Rgb565* dst, const Rgb565* src, const Rgb565* alpha, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) blendPixel(dst[i], src[i], alpha[i]);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t d = dst[i], s = src[i];
+    const uint16_t a = static_cast<uint16_t>((alpha[i] >> 5) & 63);
+    const uint16_t keep = static_cast<uint16_t>(64 - a);
+    const uint16_t red = static_cast<uint16_t>(static_cast<uint16_t>((d >> 11) * keep + (s >> 11) * a) >> 6);
+    const uint16_t green =
+        static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 63) * keep + ((s >> 5) & 63) * a) >> 6);
+    const uint16_t blue = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * keep + (s & 31) * a) >> 6);
+    const uint16_t mixed = static_cast<uint16_t>((red << 11) | (green << 5) | blue);
+    dst[i] = a == 63 ? s : mixed;
+  }
 }
 
 }  // namespace virl
