@@ -94,6 +94,36 @@ TEST_F(FeedbackSceneTest, BlurCoversPixels322To44479AndStoresGreenShifted) {
   EXPECT_EQ(picture[44480], 0xFFFF);
 }
 
+// The blur on random pictures against the rule taken one pixel at a time:
+// in index order over pixels 322..44479, each channel of the four neighbours
+// summed (left and upper ones as already blurred), red and blue divided by 4,
+// green by 8 and stored one bit higher, each clamped to 31.
+TEST_F(FeedbackSceneTest, BlurMatchesThePixelByPixelRuleOnRandomPictures) {
+  uint32_t seed = 99;
+  for (int trial = 0; trial < 4; ++trial) {
+    std::vector<Rgb565> picture(kFeedbackPixels);
+    for (Rgb565& p : picture) {
+      seed = seed * 1664525u + 1013904223u;
+      // Trials 2 and 3 use bright pictures, where the clamps bite.
+      p = static_cast<Rgb565>((seed >> 16) | (trial >= 2 ? 0xE71C : 0));
+    }
+    std::vector<Rgb565> expected = picture;
+    for (int i = 322; i <= 44479; ++i) {
+      const int n[4] = {expected[i - 1], expected[i + 1], expected[i - 320], expected[i + 320]};
+      int red = 0, green = 0, blue = 0;
+      for (int v : n) {
+        red += v >> 11;
+        green += (v >> 5) & 63;
+        blue += v & 31;
+      }
+      expected[i] = static_cast<Rgb565>((std::min(31, red / 4) << 11) | (std::min(31, green / 8) << 6) |
+                                        std::min(31, blue / 4));
+    }
+    FeedbackScene::blurInPlace(picture.data());
+    for (int i = 0; i < kFeedbackPixels; ++i) ASSERT_EQ(picture[i], expected[i]) << "trial " << trial << " pixel " << i;
+  }
+}
+
 TEST_F(FeedbackSceneTest, ZoomMagnifiesAroundTheCentre) {
   FeedbackScene scene;
   for (Spark& spark : scene.sparks) hideSpark(spark);

@@ -83,19 +83,37 @@ void FeedbackScene::sprinkleDots(Rgb565* picture) {
   }
 }
 
+// Each pixel becomes a quarter of the sum of its four neighbours per channel
+// (green an eighth, stored one bit higher), clamped to 31, in index order, so
+// the left and upper neighbours it reads are already blurred. Only the left
+// neighbour ties one pixel to the one just before it: the pixels are taken
+// in stretches of at most one row, and for a stretch the sums of the three
+// other neighbours come first (the upper row already blurred, the right and
+// lower ones not yet: a stretch no longer than a row never reaches them), in
+// a loop the compiler can draw in vector lanes; then a plain pass adds the
+// left neighbour, kept as its three channels from the pixel before.
 void FeedbackScene::blurInPlace(Rgb565* picture) {
-  for (int32_t i = kBlurFirst; i <= kBlurLast; ++i) {
-    const uint32_t l = picture[i - 1];
-    const uint32_t r = picture[i + 1];
-    const uint32_t u = picture[i - kFeedbackWidth];
-    const uint32_t d = picture[i + kFeedbackWidth];
-    const uint32_t redSum = (l >> 11) + (r >> 11) + (u >> 11) + (d >> 11);
-    const uint32_t greenSum = ((l >> 5) & 63) + ((r >> 5) & 63) + ((u >> 5) & 63) + ((d >> 5) & 63);
-    const uint32_t blueSum = (l & 31) + (r & 31) + (u & 31) + (d & 31);
-    const uint32_t red = std::min(31u, redSum >> 2);
-    const uint32_t green = std::min(31u, greenSum >> 3);  // stored one bit higher below: even greens only
-    const uint32_t blue = std::min(31u, blueSum >> 2);
-    picture[i] = static_cast<Rgb565>((red << 11) | (green << 6) | blue);
+  uint16_t redRest[kFeedbackWidth], greenRest[kFeedbackWidth], blueRest[kFeedbackWidth];
+  const uint32_t before = picture[kBlurFirst - 1];
+  uint32_t red = before >> 11, green = (before >> 5) & 63, blue = before & 31;  // the left neighbour's channels
+  for (int32_t first = kBlurFirst; first <= kBlurLast; first += kFeedbackWidth) {
+    const int32_t count = std::min(kFeedbackWidth, kBlurLast + 1 - first);
+    const Rgb565* right = picture + first + 1;
+    const Rgb565* up = picture + first - kFeedbackWidth;
+    const Rgb565* down = picture + first + kFeedbackWidth;
+    for (int32_t x = 0; x < count; ++x) {
+      const uint16_t r = right[x], u = up[x], d = down[x];
+      redRest[x] = static_cast<uint16_t>((r >> 11) + (u >> 11) + (d >> 11));
+      greenRest[x] = static_cast<uint16_t>(((r >> 5) & 63) + ((u >> 5) & 63) + ((d >> 5) & 63));
+      blueRest[x] = static_cast<uint16_t>((r & 31) + (u & 31) + (d & 31));
+    }
+    Rgb565* out = picture + first;
+    for (int32_t x = 0; x < count; ++x) {
+      red = std::min(31u, (red + redRest[x]) >> 2);
+      green = std::min(31u, (green + greenRest[x]) >> 3) << 1;  // even greens only
+      blue = std::min(31u, (blue + blueRest[x]) >> 2);
+      out[x] = static_cast<Rgb565>((red << 11) | (green << 5) | blue);
+    }
   }
 }
 
