@@ -84,7 +84,7 @@ void FeedbackScene::sprinkleDots(Rgb565* picture) {
 }
 
 // Each pixel becomes a quarter of the sum of its four neighbours per channel
-// (green an eighth, stored one bit higher), clamped to 31, in index order, so
+// (green an eighth, stored one bit higher), at most 31, in index order, so
 // the left and upper neighbours it reads are already blurred. Only the left
 // neighbour ties one pixel to the one just before it: the pixels are taken
 // in stretches of at most one row, and for a stretch the sums of the three
@@ -107,11 +107,14 @@ void FeedbackScene::blurInPlace(Rgb565* picture) {
       greenRest[x] = static_cast<uint16_t>(((r >> 5) & 63) + ((u >> 5) & 63) + ((d >> 5) & 63));
       blueRest[x] = static_cast<uint16_t>((r & 31) + (u & 31) + (d & 31));
     }
+    // The clamp to 31 never bites: four channels of at most 31 (green 63)
+    // sum to at most 124 (252), a quarter (an eighth) of which is 31. Without
+    // it each channel's dependence on the pixel before is one add and one shift.
     Rgb565* out = picture + first;
     for (int32_t x = 0; x < count; ++x) {
-      red = std::min(31u, (red + redRest[x]) >> 2);
-      green = std::min(31u, (green + greenRest[x]) >> 3) << 1;  // even greens only
-      blue = std::min(31u, (blue + blueRest[x]) >> 2);
+      red = (red + redRest[x]) >> 2;
+      green = ((green + greenRest[x]) >> 3) << 1;  // even greens only
+      blue = (blue + blueRest[x]) >> 2;
       out[x] = static_cast<Rgb565>((red << 11) | (green << 5) | blue);
     }
   }
