@@ -42,7 +42,7 @@ target_link_options(virl PRIVATE
   -sENVIRONMENT=web
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_shown_ms,_virl_web_paused,_virl_web_prepared_frames,_virl_web_saved_bytes,_virl_web_prepare_ms,_virl_web_set_prepare,_virl_web_timeline
+  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_shown_ms,_virl_web_paused,_virl_web_prepared_frames,_virl_web_saved_bytes,_virl_web_prepare_ms,_virl_web_turns_ms,_virl_web_present_ms,_virl_web_set_prepare,_virl_web_timeline
   -sEXPORTED_RUNTIME_METHODS=ccall,FS)
 
 # The static files of the page.

@@ -59,6 +59,7 @@ std::unique_ptr<Production> production;  // the run in progress, null between ru
 PlayerState loopState;                      // the run's loop state (its seek points refer to the run)
 double prepareMsPerFrame = 1;               // the latest measured cost of one prepared frame
 double prepareSpentMs = 0;                  // the run's time spent preparing
+double turnsSpentMs = 0;                    // the run's time spent in turns (drawing and presenting frames)
 bool prepareOn = true;                      // off only to measure what the preparation costs
 
 // One turn; false once the show has ended and the run is shut down.
@@ -107,6 +108,7 @@ void loopStep() {
   while (turn() && msUntilNextFrame(*production, loopState) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
   if (!production) return;
+  turnsSpentMs += emscripten_get_now() - start;
   prepare();
   virl_web_after_wake();
   const uint32_t wait = msUntilNextFrame(*production, loopState);
@@ -151,6 +153,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   loopState = PlayerState{};
   prepareMsPerFrame = 1;
   prepareSpentMs = 0;
+  turnsSpentMs = 0;
   setPresentYields(true);
   startUp(*production, Sound::Play);
   setPresentYields(false);
@@ -185,6 +188,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint32_t virl_web_prepared_frames() {
 
 // The time the run spent preparing seeks, in ms.
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_prepare_ms() { return virl::prepareSpentMs; }
+
+// The time the run spent in the timer's turns (the frames drawn and handed to
+// the page), in ms: the program's own share of the tab's time.
+extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_turns_ms() { return virl::turnsSpentMs; }
+
+// Of that and everything else, the time spent presenting frames (widening the
+// changed rows and handing them to the canvas), in ms since the program started.
+extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_present_ms() { return virl::presentSpentMs(); }
 
 // Test hook: turns the preparation off (on) for the runs that follow.
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_set_prepare(int32_t on) { virl::prepareOn = on != 0; }

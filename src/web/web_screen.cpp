@@ -24,7 +24,8 @@ namespace {
 Rgb565 shownPixels[kScreenPixels];
 uint32_t canvasWords[kScreenPixels];  // RGBA bytes, a word a pixel
 bool yieldAfterPresent = false;
-bool canvasMatchesShown = false;  // the canvas holds the shown frame (false until a Screen's first present)
+bool canvasMatchesShown = false;
+double presentMs = 0;  // time spent in present(), for presentSpentMs  // the canvas holds the shown frame (false until a Screen's first present)
 
 // Widens the rows [top, top + rows) of the shown frame to RGBA: each channel's
 // top bits repeated into its low bits, so 0 stays 0 and the maximum becomes 255
@@ -99,13 +100,17 @@ void Screen::copyRowsToSurface(int top, int rows) {
 }
 
 void Screen::present() {
+  const double start = emscripten_get_now();
   int32_t top = 0, rows = 0;
   rowsToPresent(top, rows);
   if (rows > 0) copyRowsToSurface(top, rows);
   fullUpdate = false;
+  presentMs += emscripten_get_now() - start;
   if (yieldAfterPresent && !mode.hidden) emscripten_sleep(0);
 }
 
 void setPresentYields(bool yields) { yieldAfterPresent = yields; }
+
+double presentSpentMs() { return presentMs; }
 
 }  // namespace virl

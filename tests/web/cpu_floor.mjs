@@ -93,6 +93,10 @@ async function measure(which) {
   const session = await page.target().createCDPSession();
   await session.send('Performance.enable');
   const frames = () => page.evaluate(() => (window.floorStats ? floorStats.frames : Module.virlPage.stats.frames.length));
+  // The program's own drawing, ours only: its time in turns less the time
+  // spent presenting (every page showing a picture pays for handing it over).
+  const turnsMs = () => page.evaluate(() => (window.floorStats ? 0 : Module._virl_web_turns_ms() - Module._virl_web_present_ms()));
+  const turns0 = await turnsMs();
   const f0 = await frames();
   const cpu0 = await processCpuSeconds();
   const main0 = await mainThreadSeconds(session);
@@ -102,12 +106,14 @@ async function measure(which) {
   const main1 = await mainThreadSeconds(session);
   const span = (Date.now() - t0) / 1000;
   const f1 = await frames();
+  const turns1 = await turnsMs();
   await page.close();
   return {
     renderer: (cpu1.renderer - cpu0.renderer) / span,
     main: (main1 - main0) / span,
     all: (cpu1.all - cpu0.all) / span,
     fps: (f1 - f0) / span,
+    turns: (turns1 - turns0) / 1000 / span,
     errors,
   };
 }
@@ -119,7 +125,7 @@ const median = (values) => {
 };
 const percent = (share) => `${(share * 100).toFixed(1)} %`;
 const describe = (m) => `renderer ${percent(m.renderer)}, main thread ${percent(m.main)}, ` +
-  `all processes ${percent(m.all)}, ${m.fps.toFixed(1)} frames/s`;
+  `all processes ${percent(m.all)}, ${m.fps.toFixed(1)} frames/s` + (m.turns ? `, program's drawing ${percent(m.turns)}` : '');
 
 const results = { ours: [], floor: [] };
 for (let round = 0; round < rounds; ++round) {
@@ -148,6 +154,12 @@ console.log(`median ours : renderer ${mid('ours', 'renderer')}, main thread ${mi
   `all ${mid('ours', 'all')}`);
 console.log(`median floor: renderer ${mid('floor', 'renderer')}, main thread ${mid('floor', 'main')}, ` +
   `all ${mid('floor', 'all')}`);
+// The program's own drawing of each frame, which the floor does not do, sets
+// the least ratio any page of ours could reach: the floor plus the drawing.
+const turns = median(results.ours.map((m) => m.turns));
+const least = (key) => median(results.floor.map((m) => (m[key] + turns) / m[key]));
+console.log(`the program's drawing: ${percent(turns)}; the floor plus the drawing alone: ` +
+  `${least('renderer').toFixed(2)} x (renderer), ${least('main').toFixed(2)} x (main thread)`);
 const verdict = (r) => `${r.toFixed(2)} x the floor (goal ${kGoalRatio.toFixed(2)}: ${r <= kGoalRatio ? 'met' : 'missed'})`;
 check('renderer CPU next to the floor', ratios.renderer <= kFailRatio, verdict(ratios.renderer));
 check('main thread CPU next to the floor', ratios.main <= kFailRatioMain, verdict(ratios.main));

@@ -460,12 +460,20 @@
   document.addEventListener('keydown', (event) => onKey(event, true));
   document.addEventListener('keyup', (event) => onKey(event, false));
 
-  // ---- the bar, the address and the media session, after each wake of the program ----
-  // The program's timer wakes at most once per frame (33 ms, also while
-  // paused), and that is as often as anything here can change: animation
-  // frames would wake the tab at 60 Hz, twice per frame, and each wake costs
-  // the tab a turn of its rendering pipeline. The bar and the time are written
-  // only while the controls show (wake() has them written anew when they appear).
+  // ---- the bar, the address and the media session ----
+  // Brought up to date after each wake of the program's timer (at most once
+  // per frame, 33 ms, also while paused), and on every animation frame while
+  // the controls show, so that they follow the pointer and the fingers at the
+  // display's pace. While they are hidden (steady play) there are no animation
+  // frames: they would wake the tab at 60 Hz, twice per frame, and each wake
+  // costs the tab a turn of its rendering pipeline. The bar and the time are
+  // written only while the controls show (wake() has them written anew when
+  // they appear).
+  let frameTicks = false;  // an animation frame is asked for
+  function frameTick() {
+    frameTicks = false;
+    tick();
+  }
   let momentDue = 0;          // a pause or seek happened: the address gets the time after this many ticks
   let momentAfterKeys = false;  // a key that pauses or seeks waits in the queue: the address follows its turn
   let shownBefore = -1, pausedBefore = false, fillBefore = -1, timeBefore = '';
@@ -500,6 +508,10 @@
     }
     shownBefore = shown;
     if (!controlsShowing()) return;
+    if (!frameTicks) {
+      frameTicks = true;
+      requestAnimationFrame(frameTick);
+    }
     const share = totalMs > 0 ? Math.min(1, shown / totalMs) : 0;
     if (Math.abs(share - fillBefore) > 0.0005) {
       fillBefore = share;
