@@ -13,7 +13,7 @@
 // Prints one line per check and ends with "N passed, N failed".
 import fs from 'node:fs';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { playerChecks } from './player_checks.mjs';
 
 const [siteUrl, nativeHashPath, shotDir, siteDir] = process.argv.slice(2);
@@ -40,11 +40,7 @@ for (const line of fs.readFileSync(nativeHashPath, 'utf8').split('\n')) {
   if (m) nativeHashes.set(Number(m[1]), m[2]);
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--window-size=960,720'],
-});
+const browser = await launchChromium();
 
 const consoleErrors = [];
 // Opens the site (query: "?..." or "#..."), watching its console; waits for

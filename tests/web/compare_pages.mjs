@@ -9,7 +9,7 @@
 //   node compare_pages.mjs http://127.0.0.1:8000/floor.html http://127.0.0.1:8000/floor_webgl.html
 // with floor.html and floor_webgl.html served from this folder.
 //   VIRL_CPU_ROUNDS (default 3), VIRL_CPU_SECONDS (default 10)
-import puppeteer from 'puppeteer-core';
+import { launchChromium, mainThreadSeconds, processCpuSeconds } from './chromium.mjs';
 
 const urls = process.argv.slice(2);
 if (urls.length === 0) {
@@ -21,24 +21,9 @@ const seconds = Number(process.env.VIRL_CPU_SECONDS || 10);
 const kSettleMs = 4000;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--window-size=960,720'],
-});
+const browser = await launchChromium();
 const browserSession = await browser.target().createCDPSession();
 const [blank] = await browser.pages();
-
-// CPU seconds so far by process type, and over all processes.
-async function cpuByType() {
-  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
-  const byType = { all: 0 };
-  for (const p of processInfo) {
-    byType[p.type] = (byType[p.type] || 0) + p.cpuTime;
-    byType.all += p.cpuTime;
-  }
-  return byType;
-}
 
 async function measure(url) {
   const page = await browser.newPage();
@@ -52,14 +37,12 @@ async function measure(url) {
   await sleep(kSettleMs);
   const session = await page.target().createCDPSession();
   await session.send('Performance.enable');
-  const mainSeconds = async () =>
-    (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const cpu0 = await cpuByType();
-  const main0 = await mainSeconds();
+  const cpu0 = await processCpuSeconds(browserSession);
+  const main0 = await mainThreadSeconds(session);
   const t0 = Date.now();
   await sleep(seconds * 1000);
-  const cpu1 = await cpuByType();
-  const main1 = await mainSeconds();
+  const cpu1 = await processCpuSeconds(browserSession);
+  const main1 = await mainThreadSeconds(session);
   const span = (Date.now() - t0) / 1000;
   await page.close();
   const shares = { 'main thread': (main1 - main0) / span };

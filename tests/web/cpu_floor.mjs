@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, mainThreadSeconds, processCpuSeconds } from './chromium.mjs';
 
 const [siteUrl] = process.argv.slice(2);
 if (!siteUrl) {
@@ -46,27 +46,10 @@ const server = http.createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const floorUrl = `http://127.0.0.1:${server.address().port}/floor.html`;
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--window-size=960,720'],
-});
+const browser = await launchChromium();
 const browserSession = await browser.target().createCDPSession();
 // Only the measured tab stays open.
 const [blank] = await browser.pages();
-
-async function processCpuSeconds() {
-  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
-  return {
-    renderer: processInfo.filter((p) => p.type === 'renderer').reduce((t, p) => t + p.cpuTime, 0),
-    all: processInfo.reduce((t, p) => t + p.cpuTime, 0),
-  };
-}
-
-async function mainThreadSeconds(session) {
-  const { metrics } = await session.send('Performance.getMetrics');
-  return metrics.find((m) => m.name === 'TaskDuration').value;
-}
 
 // Opens one page, starts it, lets it settle and measures; shares of one core.
 async function measure(which) {
@@ -98,18 +81,18 @@ async function measure(which) {
   const turnsMs = () => page.evaluate(() => (window.floorStats ? 0 : Module._virl_web_turns_ms() - Module._virl_web_present_ms()));
   const turns0 = await turnsMs();
   const f0 = await frames();
-  const cpu0 = await processCpuSeconds();
+  const cpu0 = await processCpuSeconds(browserSession);
   const main0 = await mainThreadSeconds(session);
   const t0 = Date.now();
   await sleep(seconds * 1000);
-  const cpu1 = await processCpuSeconds();
+  const cpu1 = await processCpuSeconds(browserSession);
   const main1 = await mainThreadSeconds(session);
   const span = (Date.now() - t0) / 1000;
   const f1 = await frames();
   const turns1 = await turnsMs();
   await page.close();
   return {
-    renderer: (cpu1.renderer - cpu0.renderer) / span,
+    renderer: ((cpu1.renderer || 0) - (cpu0.renderer || 0)) / span,
     main: (main1 - main0) / span,
     all: (cpu1.all - cpu0.all) / span,
     fps: (f1 - f0) / span,

@@ -3,15 +3,11 @@
 // function (the wasm functions by their names), the largest first.
 //   node profile_page.mjs URL [SECONDS]
 // URL is the site's index.html or floor.html; the start button is pressed.
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 
 const [url, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 8);
-const browser = await puppeteer.launch({
-  executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--window-size=960,720'],
-});
+const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setViewport({ width: 960, height: 720 });
 await page.goto(url);

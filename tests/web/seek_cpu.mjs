@@ -5,7 +5,7 @@
 // and the preparation's own time. Not part of the test run (about 7 minutes);
 // a measuring script for the README's figures.
 //   node seek_cpu.mjs SITE_URL
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 
 const [siteUrl] = process.argv.slice(2);
 if (!siteUrl) {
@@ -13,11 +13,7 @@ if (!siteUrl) {
   process.exit(2);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const browser = await puppeteer.launch({
-  executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await launchChromium(null);
 const session = await browser.target().createCDPSession();
 async function rendererSeconds() {
   const { processInfo } = await session.send('SystemInfo.getProcessInfo');

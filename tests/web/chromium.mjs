@@ -1,0 +1,34 @@
+// What the scripts of this folder share: Debian's Chromium, headless, started
+// through puppeteer-core (VIRL_CHROMIUM names another binary; as root it runs
+// without its sandbox, which root cannot have), and the CPU readings of the
+// DevTools protocol, in seconds.
+import puppeteer from 'puppeteer-core';
+
+export function launchChromium(windowSize = '960,720') {
+  return puppeteer.launch({
+    executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+      ...(windowSize ? [`--window-size=${windowSize}`] : [])],
+  });
+}
+
+// CPU time so far of the browser's processes, by process type (renderer,
+// GPU, ...), and over all of them as `all`; browserSession is a CDP session
+// of the browser target.
+export async function processCpuSeconds(browserSession) {
+  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
+  const byType = { all: 0 };
+  for (const p of processInfo) {
+    byType[p.type] = (byType[p.type] || 0) + p.cpuTime;
+    byType.all += p.cpuTime;
+  }
+  return byType;
+}
+
+// The page's main thread time so far (TaskDuration); session is a CDP
+// session of the page with the Performance domain enabled.
+export async function mainThreadSeconds(session) {
+  const { metrics } = await session.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value;
+}
