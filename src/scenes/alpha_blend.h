@@ -22,7 +22,7 @@ inline int32_t opacityOf(Rgb565 alphaPixel) { return (alphaPixel >> 5) & 63; }
 inline void blendSpan(Rgb565* dst, const Rgb565* src, const Rgb565* alpha, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const uint16_t d = dst[i], s = src[i];
-    const uint16_t a = static_cast<uint16_t>((alpha[i] >> 5) & 63);
+    const uint16_t a = static_cast<uint16_t>(opacityOf(alpha[i]));
     const uint16_t keep = static_cast<uint16_t>(64 - a);
     const uint16_t red = static_cast<uint16_t>(static_cast<uint16_t>((d >> 11) * keep + (s >> 11) * a) >> 6);
     const uint16_t green =

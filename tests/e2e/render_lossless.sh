@@ -18,16 +18,7 @@ command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null || {
   echo "FAIL: ffmpeg is not installed (scripts/deps.sh installs it)"
   exit 1
 }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$build/data" "$work/data"
-cd "$work" || exit 1
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+source "$(dirname "$0")/lib/render_scratch.sh"
 
 start=$(date +%s%N)
 "$binary" --lossless --render out.mkv >out.txt 2>progress.txt </dev/null

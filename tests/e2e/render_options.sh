@@ -12,16 +12,7 @@ build=$(realpath "$2")
 source=$(realpath "$3")
 # Sanitizer build: SDL's own leftovers are not the program's leaks.
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source/tests/e2e/lsan_suppressions.txt:print_suppressions=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$build/data" "$work/data"
-cd "$work" || exit 1
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+source "$(dirname "$0")/lib/render_scratch.sh"
 
 "$binary" --help >help.txt 2>help.err
 status=$?

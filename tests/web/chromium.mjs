@@ -32,3 +32,15 @@ export async function mainThreadSeconds(session) {
   const { metrics } = await session.send('Performance.getMetrics');
   return metrics.find((m) => m.name === 'TaskDuration').value;
 }
+
+// A new 960x720 tab for a CPU measurement, the browser's first (blank) tab
+// closed so that only measured tabs are open; the page's errors are gathered
+// in errors.
+export async function openMeasuredTab(browser, blank) {
+  const page = await browser.newPage();
+  if (blank && !blank.isClosed()) await blank.close();
+  await page.setViewport({ width: 960, height: 720 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  return { page, errors };
+}

@@ -9,7 +9,7 @@
 //   node compare_pages.mjs http://127.0.0.1:8000/floor.html http://127.0.0.1:8000/floor_webgl.html
 // with floor.html and floor_webgl.html served from this folder.
 //   VIRL_CPU_ROUNDS (default 3), VIRL_CPU_SECONDS (default 10)
-import { launchChromium, mainThreadSeconds, processCpuSeconds } from './chromium.mjs';
+import { launchChromium, mainThreadSeconds, openMeasuredTab, processCpuSeconds } from './chromium.mjs';
 
 const urls = process.argv.slice(2);
 if (urls.length === 0) {
@@ -26,11 +26,7 @@ const browserSession = await browser.target().createCDPSession();
 const [blank] = await browser.pages();
 
 async function measure(url) {
-  const page = await browser.newPage();
-  if (blank && !blank.isClosed()) await blank.close();
-  await page.setViewport({ width: 960, height: 720 });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
+  const { page, errors } = await openMeasuredTab(browser, blank);
   await page.goto(url);
   await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
   await page.click('#start');

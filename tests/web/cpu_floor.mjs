@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchChromium, mainThreadSeconds, processCpuSeconds } from './chromium.mjs';
+import { launchChromium, mainThreadSeconds, openMeasuredTab, processCpuSeconds } from './chromium.mjs';
 
 const [siteUrl] = process.argv.slice(2);
 if (!siteUrl) {
@@ -53,11 +53,7 @@ const [blank] = await browser.pages();
 
 // Opens one page, starts it, lets it settle and measures; shares of one core.
 async function measure(which) {
-  const page = await browser.newPage();
-  if (blank && !blank.isClosed()) await blank.close();
-  await page.setViewport({ width: 960, height: 720 });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
+  const { page, errors } = await openMeasuredTab(browser, blank);
   if (which === 'floor') {
     await page.goto(floorUrl);
     await page.click('#start');
