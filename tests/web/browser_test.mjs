@@ -6,7 +6,10 @@
 // screen at two song times, Escape and "play again". Then runs brought to chosen song times with
 // the page's "?from=MS" hook: the frame there must hash like the desktop
 // build's frame at that time, and show its scene (one of them through a
-// "#t=" link). The page as a player (player_checks.mjs): keys, mouse, touch
+// "#t=" link). What is heard against what is shown (heard_checks.mjs): the
+// page's output recorded and placed in the song, after a start, a link start,
+// seeks, pauses and resumes, and with an audio delay set. The page as a
+// player (player_checks.mjs): keys, mouse, touch
 // at phone sizes, seek times, the sound in step after every kind of action,
 // the address, the failure messages. No console errors anywhere.
 //   node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR [SITE_DIR]
@@ -14,6 +17,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { launchChromium } from './chromium.mjs';
+import { heardChecks } from './heard_checks.mjs';
 import { playerChecks } from './player_checks.mjs';
 
 const [siteUrl, nativeHashPath, shotDir, siteDir] = process.argv.slice(2);
@@ -242,6 +246,7 @@ for (const moment of moments) {
   await page.close();
 }
 
+await heardChecks({ openPage, sleep, check });
 await playerChecks({ browser, siteUrl, siteDir, shotDir, check, openPage, sleep });
 
 check('no errors in the console', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));

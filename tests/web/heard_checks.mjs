@@ -7,13 +7,14 @@
 // the page's clock through AudioContext.getOutputTimestamp (context time <->
 // performance.now). The picture: every putImageData with its performance.now
 // time and the song time of the frame the program presents.
-// After the start, a link start, key seeks, drags, pauses and resumes it
-// reports, in ms:
+// After the start, a link start, seeks by key and on the bar, pauses and
+// resumes (by key and by click), and with an audio delay set, it reports, in ms:
 //   change: the sound's change minus the picture's change: the new place
 //     heard (its first sound, or the sound reaching the frame's song time if
-//     it started earlier) after the new frame is put; after a pause the
-//     sound's end after the picture froze. Positive after a seek or a link
-//     start: the old place's sound heard over the new picture.
+//     it started earlier) after the new frame is put. Positive after a seek
+//     or a link start: the old place's sound heard over the new picture.
+//     After a pause: how far the sound's end (in song time) lies outside the
+//     33 ms of song the frozen frame stands for, positive after.
 //   lag: the picture's song time minus the song time heard when it is put,
 //     the median over the first frames of the new state (the last ones before
 //     a pause). Positive: the sound is late.
@@ -283,8 +284,14 @@ async function analyse(actions) {
     const cut = same ? { frame: -Infinity, residual: 0 } : split(region[0], region[1], before, next);
     const cutAt = perfOf(cut.frame);
     if (action.kind === 'pause') {
-      result.change = cutAt - picture.at;
+      // The frozen frame stands for its 33 ms of song: the sound's end should
+      // lie in them. The change is how far it lies outside (after: positive).
+      const songEnd = ((cut.frame + before.d) / rate) * 1000;
+      result.change = songEnd - Math.min(Math.max(songEnd, picture.song), picture.song + kFrameMs);
+      result.songEnd = songEnd;
+      result.heardAfterLastFrame = cutAt - (picture.at - kFrameMs);
       result.lag = lagOver(before, lagPuts);
+
     } else {
       // The new sound reaching the frame's song time (its start if it started past it).
       const reach = Math.max(cut.frame, Math.round((song / 1000) * rate) - next.d);
@@ -296,8 +303,10 @@ async function analyse(actions) {
       result.stillMs = picture.at - result.shown.at;  // the link's frame shown as a still
       if (before && !same) result.staleOverStill = cutAt - result.shown.at;
     }
+    if (window.heardDebug) result.debug = [action.kind, puts.filter((p) => p.at - action.at > -100 && p.at - action.at < 400).map((p) => [Math.round(p.at - action.at), p.song, p.paused ? 1 : 0, Math.round(songHeard(next || before, p.at))]), ['cut', Math.round(cutAt - action.at)], ['long', Module.virlPage.stats.longTasks.filter((t) => t.start > action.at - 200 && t.start < action.at + 500).map((t) => [Math.round(t.start - action.at), Math.round(t.duration)])]];
     delete result.shown;
     result.song = picture.song;
+    result.response = picture.at - action.at;  // from the input to the picture's change
     result.residual = cut.residual;
     result.correlation = Math.min(before ? before.ncc : 1, next ? next.ncc : 1);
     return result;
@@ -330,6 +339,11 @@ export async function measureHeard({ openPage, sleep }) {
     const actions = [{ kind: 'start', at: await now(page) }];
     await page.click('#start');
     await waitPlaying(page, sleep, 40);
+    // The seeks go to prepared places (the first 25 s of the show), as they do
+    // a few seconds into a run: a seek ahead of the preparation draws its way
+    // there, and the preparation's chunks hold the page for longer than the
+    // output latency on a busy machine, which would be measured here too.
+    for (let i = 0; i < 300 && (await page.evaluate(() => Module._virl_web_prepared_frames())) < 760; ++i) await sleep(50);
     const steps = [
       ['seek', 'key', () => page.keyboard.press('ArrowRight')],
       ['seek', 'bar', async () => {  // one press on the bar: a drag's moves would seek more than once
@@ -361,7 +375,9 @@ export async function measureHeard({ openPage, sleep }) {
     for (const key of ['+', '+', '+', '=', '+', '+', '-']) await page.keyboard.press(key);
     delayStored = await page.evaluate(() => localStorage.getItem('virl.delay'));
     await sleep(1000);
+    if (process.env.VIRL_HEARD_DEBUG) await page.evaluate(() => { window.heardDebug = true; });
     const { results } = await page.evaluate(analyse, actions);
+    if (process.env.VIRL_HEARD_DEBUG) for (const r of results) if (r.debug && Math.abs(r.change) > 15) console.log(JSON.stringify(r.debug));
     results.forEach((r, i) => { r.how = actions[i].how; });
     out.push(...results);
     await page.close();
@@ -372,7 +388,10 @@ export async function measureHeard({ openPage, sleep }) {
     await page.click('#start');
     await waitPlaying(page, sleep, 30);
     await sleep(500);
-    out.push(...(await page.evaluate(analyse, actions)).results);
+    if (process.env.VIRL_HEARD_DEBUG) await page.evaluate(() => { window.heardDebug = true; });
+    const { results } = await page.evaluate(analyse, actions);
+    if (process.env.VIRL_HEARD_DEBUG) for (const r of results) if (r.debug && Math.abs(r.change) > 15) console.log(JSON.stringify(r.debug));
+    out.push(...results);
     await page.close();
   }
   return out;
@@ -383,7 +402,9 @@ export function describe(r) {
   if (r.error) return `${r.kind}: ${r.error}`;
   let text = `${r.kind}${r.how ? ' (' + r.how + ')' : ''} at ${r.song} ms: change ${fmt(r.change)} ms, lag ${fmt(r.lag)} ms`;
   if (r.kind === 'delay') return `audio delay ${r.delay} ms: lag ${fmt(r.lag)} ms in steady play (correlation ${r.correlation.toFixed(3)})`;
+  if (r.kind === 'pause') text += ` (sound ends at song ${fmt(r.songEnd)} ms, heard ${fmt(r.heardAfterLastFrame)} ms after the last frame was put)`;
   if (r.kind === 'link') text += `, still ${fmt(r.stillMs)} ms${r.oldHeard ? `, song start heard until ${fmt(r.staleOverStill)} ms after it` : ''}`;
+  if (r.response !== undefined && r.kind !== 'start' && r.kind !== 'link') text += `, picture ${fmt(r.response)} ms after the input`;
   return text + ` (fit: residual ${r.residual.toFixed(3)}, correlation ${r.correlation.toFixed(3)})`;
 }
 
@@ -429,14 +450,15 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     for (const r of results) console.log('  ' + describe(r));
     all.push(...results);
   }
-  console.log('summary (ms): action  change min/median/max  lag min/median/max');
+  console.log('summary (ms): action  change min/median/max  lag min/median/max  picture after the input median');
   for (const kind of ['start', 'link', 'seek', 'pause', 'resume', 'delay']) {
     const rows = all.filter((r) => r.kind === kind && !r.error);
     const stat = (key) => {
       const v = rows.map((r) => r[key]).sort((a, b) => a - b);
       return v.length ? `${fmt(v[0])}/${fmt(v[Math.floor(v.length / 2)])}/${fmt(v.at(-1))}` : '-';
     };
-    console.log(`  ${kind.padEnd(7)} ${stat('change').padEnd(22)} ${stat('lag')}  (${rows.length} of ${all.filter((r) => r.kind === kind).length})`);
+    console.log(`  ${kind.padEnd(7)} ${stat('change').padEnd(22)} ${stat('lag').padEnd(22)} ${stat('response').split('/')[1] || '-'}` +
+      `  (${rows.length} of ${all.filter((r) => r.kind === kind).length})`);
   }
   await browser.close();
 }

@@ -8,12 +8,17 @@
 //
 // The clock: each run's starts at 0 on the press and runs on the page's own
 // clock (performance.now) until the music plays, from then on on the audio
-// clock, the context time being heard now, so song time follows the sound
-// even when the tab stutters. It is continuous at the switch and never goes
-// back. Every (re)start of the music is scheduled on that same heard-time
-// clock: the track starts at the context's current time from an offset moved
-// on by the output latency, so the song time the picture reads is the one
-// being heard.
+// clock, the context time being heard now (less the listener's audio delay,
+// keys - and +), so song time follows the sound even when the tab stutters.
+// It never goes back. Every (re)start of the track (the start, a seek, a
+// resume) starts it at the context's current time from the song time the
+// program asks for, and the clock stands still until that start is heard:
+// the program's song time goes on from there with the sound. What the
+// program presents meanwhile (the first frame, a seek's frame) is held and
+// put on the canvas when the sound starts being heard, so the old picture
+// stays while the old sound, already on its way out, is heard. A pause stops
+// the sound at once and reaches the program when the sound's end is heard,
+// so the picture stops with it.
 //
 // Test hooks: "?from=MS" brings a run to song time MS (as #t= does) and keeps
 // that frame in virlPage.stats.heldFrame; "?prepare=0" leaves seeks
@@ -98,6 +103,7 @@
   let source = null;            // the node playing it
   let sourceStart = 0, sourceOffset = 0;  // the context time it starts at and its offset there (s)
   let trackPaused = false, pausedSongMs = 0;
+  let silentFirstPlay = false;  // a link start: the program's first play (song time 0) is not played
   let songStart = 0;            // the clock's reading at song time 0 (the program's music start)
   // Each run's clock starts at 0 on its press, as SDL's tick count starts
   // when a desktop run starts.
@@ -105,20 +111,25 @@
   let audioBaseMs = 0, audioBaseContext = 0, lastMs = 0;
 
   // The context time being heard now: the latest output timestamp moved on by
-  // the page clock since it was taken (at most 100 ms, in case the audio stalls).
+  // the page clock since it was taken (at most 100 ms, in case the audio
+  // stalls), less the listener's audio delay.
   function heardTime() {
+    const delay = delayMs / 1000;
     if (audio.state === 'running' && audio.getOutputTimestamp) {
       const stamp = audio.getOutputTimestamp();
       if (stamp.performanceTime > 0) {
         const since = Math.min(Math.max(performance.now() - stamp.performanceTime, 0), 100);
-        return stamp.contextTime + since / 1000;
+        return stamp.contextTime + since / 1000 - delay;
       }
     }
-    return audio.currentTime;
+    return audio.currentTime - delay;
   }
 
   function nowMs() {
     let t = clockFromAudio ? audioBaseMs + (heardTime() - audioBaseContext) * 1000 : performance.now() - clockOrigin;
+    // A pause waiting for its sound's end (pauseWhenHeard): song time goes no
+    // further than that end, even if the pause reaches the program late.
+    if (pauseTimer && t > pauseStopClock) t = pauseStopClock;
     if (t < lastMs) t = lastMs;
     lastMs = t;
     return t;
@@ -153,6 +164,7 @@
     return entry.state;
   }
 
+  // Stops the track now (the sound already on its way to the output is still heard).
   function stopTrack() {
     if (source) {
       source.stop();
@@ -161,9 +173,12 @@
     }
   }
 
-  // Starts the track so that songMs is heard when the clock reads what it
-  // reads now: it starts at the context's current time, which is heard one
-  // output latency later, so it starts that much further into the track.
+  // Starts the track at songMs at the context's current time, heard one
+  // output latency (and the audio delay) later. The clock stands still until
+  // then, at the reading the program took for songMs, and goes on from there
+  // with the sound; the program's frames of that time are held till then.
+  // The old track stops where the new one starts, so nothing of the old
+  // place is heard after the new one begins.
   function startSource(songMs) {
     stopTrack();
     source = audio.createBufferSource();
@@ -172,34 +187,37 @@
     source.connect(gain);
     const startAt = audio.currentTime;
     const clock = nowMs();
-    const heardNow = clockFromAudio ? audioBaseContext + (clock - audioBaseMs) / 1000 : startAt;
     sourceStart = startAt;
-    sourceOffset = (Math.max(0, songMs) / 1000 + Math.max(0, startAt - heardNow)) % track.duration;
+    sourceOffset = (Math.max(0, songMs) / 1000) % track.duration;
     source.start(startAt, sourceOffset);
     songStart = clock - songMs;
-    // A run's first play moves its clock onto the audio clock: song time 0 is
-    // heard when the context reaches the start.
-    if (!clockFromAudio) {
-      audioBaseMs = clock;
-      audioBaseContext = startAt;
-      clockFromAudio = true;
-    }
+    audioBaseMs = clock;
+    audioBaseContext = startAt;
+    clockFromAudio = true;
+    holdUntilHeard(startAt);
+    if (stats.musicMs === null) stats.musicMs = performance.now();
   }
 
   // Plays the track from songMs, looping; while paused, moves the point it resumes from.
   function playTrack(songMs) {
     if (!track) return;
     stats.seekShown = true;  // the next rows shown are the frame at songMs
+    if (silentFirstPlay) {
+      // A link start: the program moves the music to the link's moment as
+      // soon as it has drawn its way there; the song's start is not played meanwhile.
+      silentFirstPlay = false;
+      return;
+    }
     if (trackPaused) {
       pausedSongMs = songMs;
       songStart = nowMs() - songMs;
       return;
     }
     startSource(songMs);
-    if (stats.musicMs === null) stats.musicMs = performance.now();
   }
 
-  // Pausing stops the track and keeps the context (and so the clock) running.
+  // Pausing stops the track (if the page has not stopped it already, see
+  // pauseWhenHeard) and keeps the context (and so the clock) running.
   function pauseTrack() {
     if (!track || trackPaused) return;
     pausedSongMs = nowMs() - songStart;
@@ -210,6 +228,124 @@
     if (!track || !trackPaused) return;
     trackPaused = false;
     startSource(pausedSongMs);
+  }
+
+  // ---- the picture held until its sound is heard ----
+  // Between a start of the track and the moment it is heard the program's
+  // clock stands still, so it draws nothing new; what it presents then (the
+  // first frame, a seek's frame) is gathered here and put on the canvas when
+  // the sound starts being heard, by a timer set to that moment. Meanwhile
+  // the program does not spend its spare time preparing seeks: a chunk of
+  // that would hold the page past the moment. One image, made once; the rows
+  // held are those between heldTop and heldEnd.
+  const heldImage = new ImageData(kWidth, kHeight);
+  let heldTop = kHeight, heldEnd = 0;
+  let awaitedTime = null;  // the context time whose sound is awaited
+  let releaseTimer = 0;
+  const preparing = query.get('prepare') !== '0';
+
+  function setPreparing(on) {
+    Module._virl_web_set_prepare(on && preparing ? 1 : 0);
+  }
+  function holdUntilHeard(contextTime) {
+    awaitedTime = contextTime;
+    setPreparing(false);
+    if (!releaseTimer) whenHeard();
+  }
+  function awaitingSound() {
+    if (awaitedTime === null) return false;
+    if (source && heardTime() < awaitedTime) return true;
+    awaitedTime = null;
+    return false;
+  }
+  // Rows from `top` of image (the whole picture or a band) at canvas row y.
+  function putRows(image, y, top, rows) {
+    context2d.putImageData(image, 0, y - top, 0, top, kWidth, rows);
+    if (stats.seekShown) {
+      stats.seekShown = false;
+      if (stats.inputMs !== undefined) stats.seeks.push({ input: stats.inputMs, shown: performance.now() });
+    }
+  }
+  function releaseHeld() {
+    if (heldEnd <= heldTop) return;
+    const top = heldTop;
+    heldTop = kHeight;
+    putRows(heldImage, top, top, heldEnd - top);
+    heldEnd = 0;
+  }
+  function whenHeard() {
+    releaseTimer = 0;
+    if (awaitingSound()) {
+      releaseTimer = setTimeout(whenHeard, Math.max(1, (awaitedTime - heardTime()) * 1000));
+    } else {
+      releaseHeld();
+      setPreparing(true);
+    }
+  }
+  // The program's rows: on the canvas now, or held until the sound is heard.
+  function presentRows(band, top, rows) {
+    if (!awaitingSound()) {
+      if (releaseTimer) {  // heard before the timer came: released now
+        clearTimeout(releaseTimer);
+        whenHeard();
+      }
+      putRows(new ImageData(band, kWidth, rows), top, 0, rows);
+      return;
+    }
+    heldImage.data.set(band, top * kRowBytes);
+    heldTop = Math.min(heldTop, top);
+    heldEnd = Math.max(heldEnd, top + rows);
+  }
+
+  // ---- a pause takes effect when the sound's end is heard ----
+  // The page stops the track at once and hands the pause to the program when
+  // the last of the sound already on its way out has been heard: the picture
+  // plays on until then and stops with the sound.
+  let pauseTimer = 0, pauseStopTime = 0, pauseStopClock = 0;
+  function pauseWhenHeard() {
+    if (pauseTimer) return;
+    pauseStopTime = audio.currentTime;
+    pauseStopClock = audioBaseMs + (pauseStopTime - audioBaseContext) * 1000;
+    stopTrack();
+    pauseTimer = setTimeout(pauseTimerDue, Math.max(1, (pauseStopTime - heardTime()) * 1000));
+  }
+  function pauseHeard() {
+    clearTimeout(pauseTimer);
+    pauseTimer = 0;
+    if (showing && !paused()) Module._virl_web_act(kAct.togglePause, 0);
+  }
+  function pauseTimerDue() {
+    if (heardTime() < pauseStopTime) pauseTimer = setTimeout(pauseTimerDue, 1);
+    else pauseHeard();
+  }
+  // Whether a pause now goes through pauseWhenHeard: the show plays with its sound.
+  function pausesWhenHeard() {
+    return showing && !paused() && source !== null && !trackPaused;
+  }
+  // A pending pause is handed over at once when anything else comes first.
+  function flushPause() {
+    if (pauseTimer) pauseHeard();
+  }
+
+  // ---- the audio delay (keys - and +, remembered between visits) ----
+  // How much later than the output reports it the listener hears the sound
+  // (a wireless headset, a television's own delay): positive, the sound is
+  // late and the picture waits for it. The heard clock takes it off the
+  // context time; a change moves the picture at once (ahead) or holds it
+  // for as long (back), never the sound.
+  const kDelayStepMs = 10, kDelayLimitMs = 1000;
+  let delayMs = 0;
+  let delayNoteTimer = 0;
+  function changeDelay(stepMs) {
+    delayMs = Math.min(kDelayLimitMs, Math.max(-kDelayLimitMs, delayMs + stepMs));
+    store('delay', delayMs);
+    if (!showing) return;
+    tip.textContent = `audio delay ${delayMs > 0 ? '+' : ''}${delayMs} ms`;
+    tip.style.left = '50%';
+    tip.hidden = false;
+    wake();
+    clearTimeout(delayNoteTimer);
+    delayNoteTimer = setTimeout(() => { if (!dragging) tip.hidden = true; }, 1500);
   }
 
   // ---- volume and mute (remembered between visits) ----
@@ -237,6 +373,7 @@
   };
   $('fullscreen').innerHTML = kIcons.fullscreen;
   $('play').innerHTML = kIcons.pause;
+  delayMs = Math.min(kDelayLimitMs, Math.max(-kDelayLimitMs, Math.round(Number(stored('delay', '0')) || 0)));
   let volume = Math.min(1, Math.max(0, Number(stored('volume', '1')) || 0));
   let muted = stored('muted', '0') === '1';
   function applyVolume() {
@@ -294,6 +431,11 @@
 
   function act(action, arg) {
     if (!showing) return;
+    if (action === kAct.togglePause && pausesWhenHeard()) {
+      pauseWhenHeard();
+      return;
+    }
+    flushPause();
     Module._virl_web_act(action, arg >>> 0);
     momentDue = Math.max(momentDue, 1);
   }
@@ -448,6 +590,23 @@
       if (!escapeDown) return;
     }
     if (event.key === 'm' || event.key === 'M') wake();
+    if (event.key === '-' || event.key === '+' || event.key === '=') {
+      if (down) changeDelay(event.key === '-' ? -kDelayStepMs : kDelayStepMs);
+      event.preventDefault();
+      return;
+    }
+    if (event.key === ' ' || event.key === 'k' || event.key === 'K') {
+      // A pause while the sound plays waits for the sound's end to be heard
+      // (pauseWhenHeard); the program ignores key repeats anyway.
+      if (event.repeat) { event.preventDefault(); return; }
+      if (down && pausesWhenHeard()) {
+        event.preventDefault();
+        stats.inputMs = event.timeStamp;
+        pauseWhenHeard();
+        return;
+      }
+    }
+    if (down) flushPause();  // a key pressed while a pause waits comes after it
     const code = keyCode(event);
     if (!code || keys.length >= kKeysKept) return;
     keys.push(code | (down ? 1 << 16 : 0) | (event.altKey ? 1 << 17 : 0));
@@ -574,6 +733,8 @@
     stats.runs += 1;
     if (stats.pressMs === null) stats.pressMs = performance.now();
     const from = stats.runs === 1 ? (fromMs || parseMoment(location.hash)) : 0;
+    silentFirstPlay = from > 0;
+    awaitedTime = null;
     Module.ccall('virl_web_start', null, ['number'], [from], { async: true }).then(() => {
       if (from > 0) stats.heldFrame = context2d.getImageData(0, 0, kWidth, kHeight).data.slice();
       if (!running) return;  // ended during the start-up
@@ -595,12 +756,7 @@
     // The changed rows go to the canvas straight from the program's memory,
     // without a copy into an image of the page's own first.
     showRows(heap, rgba, top, rows) {
-      const band = new Uint8ClampedArray(heap.buffer, heap.byteOffset + rgba + top * kRowBytes, rows * kRowBytes);
-      context2d.putImageData(new ImageData(band, kWidth, rows), 0, top);
-      if (stats.seekShown) {
-        stats.seekShown = false;
-        if (stats.inputMs !== undefined) stats.seeks.push({ input: stats.inputMs, shown: performance.now() });
-      }
+      presentRows(new Uint8ClampedArray(heap.buffer, heap.byteOffset + rgba + top * kRowBytes, rows * kRowBytes), top, rows);
     },
     toggleFullscreen,
     nowMs,
@@ -620,7 +776,13 @@
     showEnded() {
       running = false;
       showing = false;
+      clearTimeout(pauseTimer);
+      pauseTimer = 0;
       stopTrack();
+      clearTimeout(releaseTimer);
+      releaseTimer = 0;
+      releaseHeld();
+      setPreparing(true);
       stats.ended += 1;
       controls.hidden = true;
       help.hidden = true;
@@ -666,7 +828,7 @@
     setStatus: (text) => { if (startButton.disabled && text) startButton.textContent = 'loading…'; },
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
     onRuntimeInitialized() {
-      if (query.get('prepare') === '0') Module._virl_web_set_prepare(0);
+      if (!preparing) Module._virl_web_set_prepare(0);
       startButton.disabled = false;
       startButton.textContent = 'start';
     },
