@@ -1,5 +1,6 @@
 // What the page needs to know about the show, taken from the program so that
-// the page retypes none of it: the frame period, the player's action codes
+// the page retypes none of it: the screen's size, the music's sample rate,
+// the frame period, the player's action codes
 // (PlayerAction, by the names the page uses), the last frame a seek goes to
 // and where each scene starts, as one JSON text the page reads once after
 // start-up (virl_web_facts). The scene starts are found by walking the
@@ -12,7 +13,9 @@
 
 #include "app/player.h"
 #include "driver/frame_scheduler.h"
+#include "driver/music.h"
 #include "driver/scene_mask.h"
+#include "gfx/screen.h"
 
 namespace virl {
 namespace {
@@ -49,7 +52,10 @@ const char* sceneName(int32_t mask) {
 std::string factsJson() {
   const uint32_t frames = timelineFrameCount();
   const uint32_t lastFrame = frames - 2;  // the quit frame's predecessor: the last frame a seek shows
-  std::string json = "{\"framePeriodMs\":" + std::to_string(kFramePeriodMs);
+  std::string json = "{\"screenWidth\":" + std::to_string(kScreenWidth);
+  json += ",\"screenHeight\":" + std::to_string(kScreenHeight);
+  json += ",\"audioRateHz\":" + std::to_string(kAudioFormat.frequency);
+  json += ",\"framePeriodMs\":" + std::to_string(kFramePeriodMs);
   json += ",\"lastFrameMs\":" + std::to_string(lastFrame * kFramePeriodMs);
   json += ",\"actions\":{";
   bool first = true;
@@ -75,7 +81,8 @@ std::string factsJson() {
 
 // The facts as a JSON text, made on the first call and kept (the page reads
 // it with UTF8ToString):
-//   {"framePeriodMs": 33, "lastFrameMs": ms of the last frame a seek shows,
+//   {"screenWidth": 320, "screenHeight": 240, "audioRateHz": 22050 (the track's),
+//    "framePeriodMs": 33, "lastFrameMs": ms of the last frame a seek shows,
 //    "actions": {"togglePause": PlayerAction value, ...},
 //    "scenes": [{"ms": first frame's song time, "name": "title"}, ...]}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* virl_web_facts() {

@@ -3,8 +3,9 @@
 // browser must offer, the data and the program fetched (a missing file named
 // with its HTTP status), virl.js started with them, and the message line. The
 // start button is enabled once the program has loaded and its facts are read.
-import { readFacts } from './program.js';
+import { facts, readFacts } from './program.js';
 import { buildMarks } from './seekbar.js';
+import { sizeCanvas } from './screen.js';
 
 const startButton = document.getElementById('start'), message = document.getElementById('message');
 
@@ -33,6 +34,7 @@ export async function load(virlPage) {
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
     onRuntimeInitialized() {
       readFacts();
+      sizeCanvas(facts.screenWidth, facts.screenHeight);
       buildMarks();
       startButton.disabled = false;
       startButton.textContent = 'start';

@@ -1,6 +1,6 @@
 // The page's side of the program's exports (virl.js, src/web/web_main.cpp and
 // web_facts.cpp): the facts about the show it reads once after start-up
-// (frame period, the player's action codes, the last frame's song time, where
+// (screen size, music sample rate, frame period, the player's action codes, the last frame's song time, where
 // the scenes start), the player's actions, and the program's answers about
 // song time, the shown frame and the pause. The program owns song time (its
 // music start on the clock the page provides, sound.js): the page keeps no
@@ -10,6 +10,9 @@ import { momentSoon } from './moment.js';
 
 // Filled by readFacts() once the program has loaded.
 export const facts = {
+  screenWidth: 0,    // the program's frames, pixels
+  screenHeight: 0,
+  audioRateHz: 0,    // the music's sample rate (the track is decoded at it)
   framePeriodMs: 0,  // one frame of the show, ms
   lastFrameMs: 0,    // song time of the last frame a seek shows, ms: the seek bar's end
   actions: {},       // PlayerAction codes by name: togglePause, first, seekMs, ...

@@ -13,12 +13,12 @@
 // on by the output latency, so the song time the picture reads is the one
 // being heard.
 import { state, update } from './state.js';
-import { songMs } from './program.js';
+import { facts, songMs } from './program.js';
 import { notify } from './hook.js';
 
 // Decoding needs no sound device and no gesture: the track is decoded at its
-// own rate before the press, and the audio context resamples it.
-const kDecodeRate = 22050;
+// own rate (the program's facts.audioRateHz) before the press, and the audio
+// context resamples it.
 
 let audio = null;             // made on the first press of start
 let gain = null;              // the volume, between the track and the output
@@ -110,7 +110,7 @@ export function loadTrack(path) {
       entry.state = -1;
       return -1;
     }
-    if (!decoder) decoder = new OfflineAudioContext(2, 1, kDecodeRate);
+    if (!decoder) decoder = new OfflineAudioContext(2, 1, facts.audioRateHz);
     decoder.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(
       (buffer) => { entry.buffer = buffer; entry.state = 1; },
       () => { entry.state = -1; });
