@@ -184,7 +184,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
 }
 
 // Song time now, in ms: the page's clock (virl_web_now_ms) less the music
-// start; 0 outside a run. The music start is a 32-bit tick count: read as
+// start; 0 outside a run. During a pause it runs on (resuming moves the music
+// start on by the pause): the page reads it as the pause begins. The music start is a 32-bit tick count: read as
 // signed, as song time 0 lies before the clock's start after a seek ahead
 // early in a run.
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_song_ms() {

@@ -12,6 +12,9 @@ void virl_web_show_rows(const uint8_t* rgba, int32_t top, int32_t rows);
 void virl_web_toggle_fullscreen(void);
 // The real clock in milliseconds: the page's clock until the music first
 // plays, from then on the audio clock (continuous at the switch, never going back).
+// Time flows one way: the page provides this clock, the program measures song
+// time on it (the scheduler's music start) and the page asks the program for
+// song time (virl_web_song_ms) instead of keeping its own.
 double virl_web_now_ms(void);
 // The next queued key event: 0 when none, else key | down << 16 | alt << 17,
 // key being 27 (Escape), 13 (Return), 32 (Space), a lower-case letter, a

@@ -18,8 +18,9 @@
 // Here: the object the program calls (Module.virlPage, see
 // src/web/web_page_library.js), the test hook's answers, and the loading.
 // The modules import each other in cycles (the keys start runs, a run's end
-// hides the controls, ...): none uses another's export while it is being
-// evaluated, only from its functions, later.
+// hides the controls, ...): so at their top level they use only state.js,
+// icons.js, screen.js and hook.js, which import none of the others; everything
+// else only from inside their functions, called later.
 import { state } from './state.js';
 import { showRows, toggleFullscreen } from './screen.js';
 import { audioContext, audioOpen, heardSongMs, loadTrack, nowMs, pauseTrack, playTrack, resumeTrack, setMuted, stopTrack,
