@@ -102,7 +102,8 @@ async function analyse(actions) {
 
   if (!heard.reference) {
     const bytes = Module.FS.readFile('data/tirrowave.ogg');
-    const track = await new OfflineAudioContext(2, 1, 22050).decodeAudioData(bytes.slice().buffer);
+    const trackRate = JSON.parse(Module.UTF8ToString(Module._virl_web_facts())).audioRateHz;  // as the page decodes it
+    const track = await new OfflineAudioContext(2, 1, trackRate).decodeAudioData(bytes.slice().buffer);
     const offline = new OfflineAudioContext(1, Math.ceil(track.duration * rate), rate);
     const source = offline.createBufferSource();
     source.buffer = track;
@@ -303,7 +304,7 @@ async function analyse(actions) {
       result.stillMs = picture.at - result.shown.at;  // the link's frame shown as a still
       if (before && !same) result.staleOverStill = cutAt - result.shown.at;
     }
-    if (window.heardDebug) result.debug = [action.kind, puts.filter((p) => p.at - action.at > -100 && p.at - action.at < 400).map((p) => [Math.round(p.at - action.at), p.song, p.paused ? 1 : 0, Math.round(songHeard(next || before, p.at))]), ['cut', Math.round(cutAt - action.at)], ['long', Module.virlPage.stats.longTasks.filter((t) => t.start > action.at - 200 && t.start < action.at + 500).map((t) => [Math.round(t.start - action.at), Math.round(t.duration)])]];
+    if (window.heardDebug) result.debug = [action.kind, puts.filter((p) => p.at - action.at > -100 && p.at - action.at < 400).map((p) => [Math.round(p.at - action.at), p.song, p.paused ? 1 : 0, Math.round(songHeard(next || before, p.at))]), ['cut', Math.round(cutAt - action.at)], ['long', (window.virlStats ? virlStats.longTasks : []).filter((t) => t.start > action.at - 200 && t.start < action.at + 500).map((t) => [Math.round(t.start - action.at), Math.round(t.duration)])]];
     delete result.shown;
     result.song = picture.song;
     result.response = picture.at - action.at;  // from the input to the picture's change

@@ -3,6 +3,8 @@
 //   program.js        the program's exports: facts about the show, actions, song time
 //   sound.js          the heard-time clock and the music through Web Audio, volume and mute
 //   screen.js         the canvas, the picture's size, fullscreen
+//   heard.js          what is shown waits for what is heard: frames held until their sound is heard, pauses
+//                     handed to the program when the sound's end is heard
 //   icons.js          the buttons' pictures
 //   controls.js       the control bar, the picture's clicks and taps, the tick after each wake
 //   seekbar.js        the seek bar, its marks and tip, the time text
@@ -22,7 +24,8 @@
 // icons.js, screen.js and hook.js, which import none of the others; everything
 // else only from inside their functions, called later.
 import { state } from './state.js';
-import { showRows, toggleFullscreen } from './screen.js';
+import { toggleFullscreen } from './screen.js';
+import { showRows } from './heard.js';
 import { audioContext, audioOpen, heardSongMs, loadTrack, nowMs, pauseTrack, playTrack, resumeTrack, setMuted, stopTrack,
   trackMs } from './sound.js';
 import { setPrepare, songMs } from './program.js';
