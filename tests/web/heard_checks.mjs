@@ -20,6 +20,8 @@
 //     a pause). Positive: the sound is late.
 // A check fails only far beyond the goal (15 ms): at 60 ms.
 //   node heard_checks.mjs SITE_URL [RUNS]   prints a table per run
+//   (VIRL_HEARD_DEBUG=1 also prints the frames put around every change over
+//   15 ms, with the song time heard at each, and the long tasks there)
 // browser_test.mjs calls heardChecks for its checks.
 import { pathToFileURL } from 'node:url';
 
