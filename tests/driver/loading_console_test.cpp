@@ -9,7 +9,8 @@
 #include <string>
 
 #include "driver/loading_console.h"
-#include "support/foundation_fixtures.h"
+#include "support/scratch_dir.h"
+#include "support/font_sheet_fixture.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "support/foundation_fixtures.h"
+#include "support/scratch_dir.h"
+#include "support/font_sheet_fixture.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 

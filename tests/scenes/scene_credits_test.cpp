@@ -13,7 +13,8 @@
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/credits_scene.h"
-#include "second_half_fixtures.h"
+#include "flare_fixture.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -41,7 +42,7 @@ uint16_t creditAlphaPixel(int i) {
 class CreditsSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensureTables();
+    fixture::ensureTables();
     test::PatternBuilder().install();
     demoSrand(1);
   }

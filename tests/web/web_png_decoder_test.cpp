@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "support/foundation_fixtures.h"
+#include "support/scratch_dir.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
 #include "web/inflate.h"
