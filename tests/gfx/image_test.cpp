@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "support/scratch_dir.h"
-#include "support/png_fixture.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
+#include "support/png_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace virl {
 namespace {

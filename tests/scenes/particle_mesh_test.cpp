@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "support/mesh_fixtures.h"
 #include "scenes/particle_mesh.h"
+#include "support/mesh_fixtures.h"
 #include "support/tables_fixture.h"
 
 namespace virl {

@@ -10,10 +10,10 @@
 
 #include "base/random.h"
 #include "driver/tables.h"
+#include "flare_fixture.h"
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/flare_scene.h"
-#include "flare_fixture.h"
 #include "support/tables_fixture.h"
 
 namespace virl {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/random.h"
+#include "flare_fixture.h"
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/flower_scene.h"
-#include "flare_fixture.h"
 #include "support/tables_fixture.h"
 
 namespace virl {

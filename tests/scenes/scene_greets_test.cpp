@@ -10,9 +10,9 @@
 #include "base/random.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "support/png_fixture.h"
 #include "scene_support.h"
 #include "scenes/greets_scene.h"
+#include "support/png_fixture.h"
 #include "support/tables_fixture.h"
 
 using namespace virl;

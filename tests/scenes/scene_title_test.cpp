@@ -8,10 +8,10 @@
 #include "driver/tables.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "support/png_fixture.h"
 #include "scene_support.h"
 #include "scenes/letterbox.h"
 #include "scenes/title_scene.h"
+#include "support/png_fixture.h"
 #include "support/tables_fixture.h"
 
 using namespace virl;
