@@ -6,8 +6,8 @@
 #   scripts/web.sh serve [PORT]  builds, then serves the site on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh test        builds, then checks it: the golden frames in the browser
 #                              build under Node against the desktop build's, the download
-#                              size, the page in headless Chromium and its CPU time next
-#                              to a bare page's (tests/web);
+#                              size, the page in headless Chromium (tests/web) and its CPU
+#                              time next to a bare page's (bench/web/cpu_floor.mjs);
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
@@ -93,6 +93,7 @@ case $command in
     fi
 
     echo "== The page in headless Chromium"
+    # One npm install serves the tests (tests/web) and the measuring scripts (bench/web).
     (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts >"$work/npm.log" 2>&1) || {
       cat "$work/npm.log"; echo "FAIL npm ci in tests/web"; count 1; echo "$passed passed, $failed failed"; exit 1; }
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -103,8 +104,8 @@ case $command in
       sleep 0.1
     done
     node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
-    echo "== The page's CPU time next to a bare page's (tests/web/floor.html)"
-    node tests/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
+    echo "== The page's CPU time next to a bare page's (bench/web/floor.html)"
+    node bench/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
     for line in $(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tr ' ' '_'); do
       passed=$((passed + $(cut -d_ -f1 <<<"$line")))
       failed=$((failed + $(cut -d_ -f3 <<<"$line")))

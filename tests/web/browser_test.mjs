@@ -2,7 +2,7 @@
 // protocol (puppeteer-core, pointed at the installed Chromium; it downloads
 // nothing). One run played from the start: the start button's press, the
 // loading bar, the music, the audio context, the frame period and lateness
-// over 20 s of play (the tab's CPU time is cpu_floor.mjs's), the scene on
+// over 20 s of play (the tab's CPU time is bench/web/cpu_floor.mjs's), the scene on
 // screen at two song times, Escape and "play again". Then runs brought to chosen song times with
 // "#t=" links (seconds, and once minutes and seconds): the frame there must
 // hash like the desktop build's frame at that time, and show its scene. What
