@@ -66,7 +66,7 @@ export function startProgram(fromMs) {
 }
 
 // The preparation of seeks on or off (measuring what it costs); held off
-// meanwhile while a frame waits for its sound (heard.js).
+// besides while a frame waits for its sound (heard.js).
 let prepareWanted = true, prepareHeld = false;
 function applyPrepare() {
   Module._virl_web_set_prepare(prepareWanted && !prepareHeld ? 1 : 0);
