@@ -7,6 +7,7 @@
 #include "scenes/credits_scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "3d/fixed.h"
 #include "base/random.h"
@@ -20,22 +21,15 @@
 namespace virl {
 namespace {
 
-constexpr const char* kPicturePaths[kCreditCount] = {
-    "data/credits-ostrel.png", "data/credits-bamwick.png", "data/credits-tedro.png",
-    "data/credits-ilvane.png"};
-constexpr const char* kAlphaPaths[kCreditCount] = {
-    "data/credits-ostrel-alpha.png", "data/credits-bamwick-alpha.png",
-    "data/credits-tedro-alpha.png", "data/credits-ilvane-alpha.png"};
-
-constexpr int32_t kPictureWidth = 320;  // row length of the credit pictures
-constexpr int32_t kPictureRows = 239;   // rows sampled: screen row 239 is never covered
+static_assert(std::size(kCreditPictures) == kCreditCount && std::size(kCreditAlphaPictures) == kCreditCount);
+constexpr int32_t kPictureWidth = kCreditPictures[0].minWidth;  // row length of the credit pictures
+constexpr int32_t kPictureRows = kCreditPictures[0].minHeight;  // rows sampled: screen row 239 is never covered
 static_assert([] {
   for (int32_t k = 0; k < kCreditCount; ++k)
-    if (!pictureNeedIs(kPicturePaths[k], kPictureWidth, kPictureRows) ||
-        !pictureNeedIs(kAlphaPaths[k], kPictureWidth, kPictureRows))
-      return false;
-  return pictureNeedIs(kFlarePath, kFlareSize, kFlareSize);
-}());
+    for (const PictureNeed& need : {kCreditPictures[k], kCreditAlphaPictures[k]})
+      if (need.minWidth != kPictureWidth || need.minHeight != kPictureRows) return false;
+  return true;
+}(), "every credit picture is read with one row length and row count");
 
 constexpr int32_t kBoostThreshold = 80000;     // about 1.22
 constexpr int32_t kGrowthPerMs = 32;
@@ -119,12 +113,12 @@ CreditsScene::CreditsScene() {
   requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
   flareStamp = std::make_unique<FlareStamp>(flare->pixels);
   for (int32_t k = 0; k < kCreditCount; ++k) {
-    pictures[k] = std::make_unique<Image>(kPicturePaths[k]);
-    requireSize(*pictures[k], kPicturePaths[k], kPictureWidth, kPictureRows);
+    pictures[k] = std::make_unique<Image>(kCreditPictures[k].path);
+    requireSize(*pictures[k], kCreditPictures[k].path, kPictureWidth, kPictureRows);
   }
   for (int32_t k = 0; k < kCreditCount; ++k) {
-    alphas[k] = std::make_unique<Image>(kAlphaPaths[k]);
-    requireSize(*alphas[k], kAlphaPaths[k], kPictureWidth, kPictureRows);
+    alphas[k] = std::make_unique<Image>(kCreditAlphaPictures[k].path);
+    requireSize(*alphas[k], kCreditAlphaPictures[k].path, kPictureWidth, kPictureRows);
   }
   for (int32_t k = 0; k < kCreditCount; ++k) findOpaqueSpans(*alphas[k], opaqueSpans[k]);
   for (int32_t k = 0; k < kCreditCount; ++k) {

@@ -17,9 +17,9 @@
 namespace virl {
 namespace {
 
-constexpr const char* kBackgroundPath = "data/borgitytsi.png";
-static_assert(pictureNeedIs(kBackgroundPath, kScreenWidth, kScreenHeight));
-static_assert(pictureNeedIs(kFlarePath, kFlareSize, kFlareSize));
+constexpr const char* kBackgroundPath = kBorgPicture.path;
+static_assert(kBorgPicture.minWidth == kScreenWidth && kBorgPicture.minHeight >= kScreenHeight,
+              "the background is copied in whole screen rows");
 constexpr int32_t kScrollOrigin = 3524;  // song rows before picture row 0: position 28 row 0 shows row 60
 constexpr uint32_t kTurnPerUpdate = 100;
 
@@ -27,7 +27,7 @@ constexpr uint32_t kTurnPerUpdate = 100;
 
 FlareScene::FlareScene() {
   backgroundPicture = std::make_unique<Image>(kBackgroundPath);
-  requireSize(*backgroundPicture, kBackgroundPath, kScreenWidth, kScreenHeight);
+  requireSize(*backgroundPicture, kBackgroundPath, kBorgPicture.minWidth, kBorgPicture.minHeight);
   flare = std::make_unique<Image>(kFlarePath);
   requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
   flareStamp = std::make_unique<FlareStamp>(flare->pixels);
