@@ -7,6 +7,8 @@
 # then builds the libFuzzer harnesses of fuzz/ with clang and runs each for
 # a few seconds (each harness counts as one test), then the browser build and
 # its tests (scripts/web.sh test).
+# Every build here treats compiler warnings as errors (VIRL_WERROR), so a
+# warning fails the run.
 # Ends with one line "N passed, N failed" over all of them; exits non-zero
 # when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
@@ -50,7 +52,7 @@ run_tests() {
 }
 
 echo "== Release build"
-if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF >/dev/null &&
+if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF -DVIRL_WERROR=ON >/dev/null &&
   cmake --build "$release" -j2; then
   echo "== Release tests"
   # Four at a time: the two three-minute real-time runs sleep through most of
@@ -75,7 +77,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 # Everything the tests run; the benchmarks were built (and checked to
 # compile) in the Release build already. -O1 with line tables only: half the
 # compile time of -O2 -g, and sanitizer reports still name file and line.
-if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON \
+if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON -DVIRL_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null &&
   san_targets=$(cmake --build "$san" --target help | sed -n 's/^\.\.\. //p' |
     grep -Ex 'virl|virldata|virl_tests|gen_tests|xclose' | tr '\n' ' ') &&
@@ -92,7 +94,7 @@ fi
 echo "== Fuzz harnesses (clang, libFuzzer, ASan + UBSan), $fuzz_seconds s each"
 # Only the harnesses and the engine files they reach are compiled. The
 # corpora grow in a temporary folder; a crash input is kept in $fuzz/found.
-if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null && cmake --build "$fuzz" -j2; then
+if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DVIRL_WERROR=ON >/dev/null && cmake --build "$fuzz" -j2; then
   for harness in ase pattern picture options webpng; do
     if bash scripts/fuzz.sh "$fuzz" "$fuzz_seconds" "$release/data" "$fuzz/found" "$harness"; then
       passed=$((passed + 1))
@@ -111,7 +113,7 @@ echo "== Browser build (Emscripten) and its tests: golden frames under Node, the
 # scripts/web.sh installs its own packages, builds the site from the Release
 # build's data and ends with its own "N passed, N failed", added in here.
 web_log=$(mktemp)
-bash scripts/web.sh test 2>&1 | tee "$web_log"
+VIRL_WERROR=ON bash scripts/web.sh test 2>&1 | tee "$web_log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 web_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$web_log" | tail -n 1)
 if [ -n "$web_line" ]; then
