@@ -34,7 +34,7 @@ struct MeshState {
   Fixed posX = 0, posY = 0, posZ = 0;
   int32_t vertexCount = 0, faceCount = 0, texCoordCount = 0;
   int32_t clipRight = 320, clipLeft = 0;
-  Fixed clipBottom = 240 << 16, clipTop = 0;
+  Fixed clipBottom = toFixed(240), clipTop = 0;
   Fixed focalLength = 0;
   int32_t noNormals = 0;
   int32_t texelCount = 0;  // pixels behind texels; set with texels by setTexels

@@ -41,11 +41,11 @@ constexpr int32_t kHandOverProgress = 30000;   // the next credit starts this la
 
 constexpr Rgb565 kBandColour = 0x3028;  // red 6, green 1, blue 8
 
-constexpr int32_t kCentreX = 160 << 16;
-constexpr int32_t kCentreY = 120 << 16;
-constexpr int32_t kBoxRight = 303 << 16;
-constexpr int32_t kBoxTop = 30 << 16;
-constexpr int32_t kBoxBottom = 203 << 16;
+constexpr int32_t kCentreX = toFixed(160);
+constexpr int32_t kCentreY = toFixed(120);
+constexpr int32_t kBoxRight = toFixed(303);
+constexpr int32_t kBoxTop = toFixed(30);
+constexpr int32_t kBoxBottom = toFixed(203);
 constexpr Fixed kSpeedGrowth = 68000;    // x 1.0376 per update
 
 // Picture origin for a scale: keeps the picture's centre (160, 120) on the screen centre.
@@ -67,7 +67,7 @@ void launch(FlareParticle& p) {
 // The run [first, end) of the count screen positions whose source position
 // start + n * step (Fixed, step > 0) lies in 0 <= position < limit whole pixels.
 void sampledRun(int32_t start, int32_t step, int32_t count, int32_t limit, int32_t& first, int32_t& end) {
-  const int64_t limitFixed = static_cast<int64_t>(limit) << 16;
+  const int64_t limitFixed = toFixed(static_cast<int64_t>(limit));
   int64_t position = start;
   first = 0;
   while (first < count && position < 0) {
@@ -84,7 +84,7 @@ void sampledRun(int32_t start, int32_t step, int32_t count, int32_t limit, int32
 // The first screen position n >= 0 whose source position start + n * step
 // (Fixed, step > 0) reaches the whole source column `column`.
 int32_t firstReaching(int32_t column, int32_t start, int32_t step) {
-  const int64_t distance = (static_cast<int64_t>(column) << 16) - start;
+  const int64_t distance = toFixed(static_cast<int64_t>(column)) - start;
   if (distance <= 0) return 0;
   const int64_t n = (distance + step - 1) / step;  // rounded up
   return n > kScreenWidth ? kScreenWidth : static_cast<int32_t>(n);
@@ -182,7 +182,7 @@ void CreditsScene::render() {
 
   fillRows(pixels, kBandTopLine, kBandBottomLine - kBandTopLine, kBandColour);
   for (const FlareParticle& p : particles)
-    if (p.active) flareStamp->add(pixels, p.x >> 16, p.y >> 16, p.colour);
+    if (p.active) flareStamp->add(pixels, fixedFloor(p.x), fixedFloor(p.y), p.colour);
   // The bars also cover the flares that reached beyond the band.
   paintLetterbox(pixels, true);
 
@@ -207,7 +207,7 @@ void CreditsScene::drawCredit(Rgb565* pixels) const {
   const std::vector<OpaqueSpan>& spans = opaqueSpans[currentCredit];
   int32_t sy = r.top + firstRow * step;
   for (int32_t y = firstRow; y < endRow; ++y, sy += step) {
-    const int32_t sourceY = sy >> 16;
+    const int32_t sourceY = fixedFloor(sy);
     const OpaqueSpan span = spans[static_cast<size_t>(sourceY)];
     if (span.first >= span.end) continue;
     const int32_t fromX = std::max(firstColumn, firstReaching(span.first, r.left, step));
@@ -216,7 +216,7 @@ void CreditsScene::drawCredit(Rgb565* pixels) const {
     Rgb565* out = pixels + y * kScreenWidth;
     int32_t sx = r.left + fromX * step;
     for (int32_t x = fromX; x < toX; ++x, sx += step) {
-      const int32_t s = sourceRow + (sx >> 16);
+      const int32_t s = sourceRow + fixedFloor(sx);
       const uint32_t a = static_cast<uint32_t>(opacityOf(alpha[s]));
       if (a == 63) {
         out[x] = picture[s];

@@ -138,7 +138,7 @@ void FlowerScene::spawnBurst() {
 void FlowerScene::render() {
   Screen* screen = Screen::instance();
   Rgb565* pixels = screen->pixels;
-  const int32_t column = scroll >> 16;  // 0..319
+  const int32_t column = fixedFloor(scroll);  // 0..319
   const Rgb565* background = backgroundPicture->pixels;
   for (int32_t y = 0; y < kScreenHeight; ++y) {
     const Rgb565* source = background + y * kBackgroundWidth + column;

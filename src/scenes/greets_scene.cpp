@@ -69,9 +69,9 @@ void GreetsScene::update(uint32_t elapsedMs) {
     camera.angleX = 0;
     camera.angleY = -0x10000;  // -0x4000 - 0xC000
     camera.angleZ = 0;
-    camera.x = static_cast<Fixed>((static_cast<int64_t>(kWallDistance) * cosTable[0xC000]) >> 16);
+    camera.x = static_cast<Fixed>(fixedFloor(static_cast<int64_t>(kWallDistance) * cosTable[0xC000]));
     camera.y = 0;
-    camera.z = static_cast<Fixed>((static_cast<int64_t>(kWallDistance) * sinTable[0xC000]) >> 16);
+    camera.z = static_cast<Fixed>(fixedFloor(static_cast<int64_t>(kWallDistance) * sinTable[0xC000]));
     camera.update();
     startMs = elapsedMs;
   }
@@ -93,8 +93,8 @@ void GreetsScene::update(uint32_t elapsedMs) {
   }
 
   // The window column from the previous update's scroll; refill only when it moved.
-  const int32_t column = scroll >> 16;
-  const int32_t previousColumn = previousScroll >> 16;
+  const int32_t column = fixedFloor(scroll);
+  const int32_t previousColumn = fixedFloor(previousScroll);
   if (column != previousColumn) {
     const Rgb565* picture = greetsPicture->pixels;
     for (int32_t r = 0; r < kWallRows; ++r)

@@ -79,7 +79,7 @@ void LogoOverlayScene::buildBurstTexture(int32_t time4ms) {
   const uint32_t t = static_cast<uint32_t>(time4ms);
   // Core amplitude 64..190, as a 16-bit unsigned value.
   const int32_t amplitude =
-      static_cast<uint16_t>(((63 * cosTable[(200u * t) & kTableMask]) >> 16) + 127);
+      static_cast<uint16_t>(fixedFloor(63 * cosTable[(200u * t) & kTableMask]) + 127);
   const uint32_t wobble = static_cast<uint32_t>(sinTable[(500u * t) & kTableMask] >> 6);
   for (int32_t u = 0; u < kBurstTextureSize; ++u) {
     const uint32_t uu = static_cast<uint32_t>(u);

@@ -77,9 +77,9 @@ void SpiderScene::update(uint32_t) {
   camera.angleY = -0x4000;
   camera.angleZ = 0;
   const int64_t distance = kSpiderDistance - pulse;
-  camera.x = static_cast<Fixed>((distance * cosTable[0]) >> 16);
+  camera.x = static_cast<Fixed>(fixedFloor(distance * cosTable[0]));
   camera.y = 0;
-  camera.z = static_cast<Fixed>((distance * sinTable[0]) >> 16);
+  camera.z = static_cast<Fixed>(fixedFloor(distance * sinTable[0]));
 
   spider->angleX = wrapAdd(spider->angleX, 120);
   spider->angleY = wrapAdd(spider->angleY, pulseStarted ? 400 + 10000 : 400);

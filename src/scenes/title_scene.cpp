@@ -97,8 +97,8 @@ void TitleScene::render() {
     const WaveSource& s = kWaveSources[k];
     const uint32_t angleX = static_cast<uint32_t>(s.speedX) * static_cast<uint32_t>(time);
     const uint32_t angleY = static_cast<uint32_t>(s.speedY) * static_cast<uint32_t>(time);
-    const int32_t x = ((sinTable[angleX & kTableMask] * s.amplitudeX) >> 16) + 80;
-    const int32_t yRows = (((cosTable[angleY & kTableMask] * s.amplitudeY) >> 16) + 100) * kPolarMapSize;
+    const int32_t x = fixedFloor(sinTable[angleX & kTableMask] * s.amplitudeX) + 80;
+    const int32_t yRows = (fixedFloor(cosTable[angleY & kTableMask] * s.amplitudeY) + 100) * kPolarMapSize;
     sourceOffset[k] = x + yRows;
   }
 
