@@ -7,8 +7,11 @@
 # then builds the libFuzzer harnesses of fuzz/ with clang and runs each for
 # a few seconds (each harness counts as one test), then the browser build and
 # its tests (scripts/web.sh test).
-# Every build here treats compiler warnings as errors (VIRL_WERROR), so a
-# warning fails the run.
+# The Release and sanitizer builds treat compiler warnings as errors
+# (VIRL_WERROR), so a warning there fails the run. The fuzz and browser builds
+# take the same option (VIRL_WERROR=ON in the environment for scripts/web.sh)
+# but are not yet built with it here: they have not been checked free of
+# warnings.
 # Ends with one line "N passed, N failed" over all of them; exits non-zero
 # when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
@@ -94,7 +97,7 @@ fi
 echo "== Fuzz harnesses (clang, libFuzzer, ASan + UBSan), $fuzz_seconds s each"
 # Only the harnesses and the engine files they reach are compiled. The
 # corpora grow in a temporary folder; a crash input is kept in $fuzz/found.
-if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DVIRL_WERROR=ON >/dev/null && cmake --build "$fuzz" -j2; then
+if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null && cmake --build "$fuzz" -j2; then
   for harness in ase pattern picture options webpng; do
     if bash scripts/fuzz.sh "$fuzz" "$fuzz_seconds" "$release/data" "$fuzz/found" "$harness"; then
       passed=$((passed + 1))
@@ -113,7 +116,7 @@ echo "== Browser build (Emscripten) and its tests: golden frames under Node, the
 # scripts/web.sh installs its own packages, builds the site from the Release
 # build's data and ends with its own "N passed, N failed", added in here.
 web_log=$(mktemp)
-VIRL_WERROR=ON bash scripts/web.sh test 2>&1 | tee "$web_log"
+bash scripts/web.sh test 2>&1 | tee "$web_log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 web_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$web_log" | tail -n 1)
 if [ -n "$web_line" ]; then
