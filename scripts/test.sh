@@ -7,11 +7,10 @@
 # then builds the libFuzzer harnesses of fuzz/ with clang and runs each for
 # a few seconds (each harness counts as one test), then the browser build and
 # its tests (scripts/web.sh test).
-# The Release and sanitizer builds treat compiler warnings as errors
-# (VIRL_WERROR), so a warning there fails the run. The fuzz and browser builds
-# take the same option (VIRL_WERROR=ON in the environment for scripts/web.sh)
-# but are not yet built with it here: they have not been checked free of
-# warnings.
+# The Release, sanitizer and fuzz builds treat compiler warnings as errors
+# (VIRL_WERROR), so a warning there fails the run. The browser build takes
+# the same option (VIRL_WERROR=ON in the environment for scripts/web.sh) but
+# is not yet built with it here: it has not been checked free of warnings.
 # Ends with one line "N passed, N failed" over all of them; exits non-zero
 # when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
@@ -97,7 +96,7 @@ fi
 echo "== Fuzz harnesses (clang, libFuzzer, ASan + UBSan), $fuzz_seconds s each"
 # Only the harnesses and the engine files they reach are compiled. The
 # corpora grow in a temporary folder; a crash input is kept in $fuzz/found.
-if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null && cmake --build "$fuzz" -j2; then
+if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DVIRL_WERROR=ON >/dev/null && cmake --build "$fuzz" -j2; then
   for harness in ase pattern picture options webpng; do
     if bash scripts/fuzz.sh "$fuzz" "$fuzz_seconds" "$release/data" "$fuzz/found" "$harness"; then
       passed=$((passed + 1))
