@@ -5,7 +5,10 @@
 // fullscreen; the player's keys (actionForKey) pause and resume picture and
 // music, jump a pattern, a frame or a tenth of the show, and mute the music,
 // each once per press, not per key repeat. A browser's controls ask for the
-// same actions directly (playerAct). The desktop loop (runPlayerLoop) runs
+// same actions directly (playerAct). Frames lie on the song's grid: frame k
+// is drawn when song time reaches k * 33 ms, from the first turn on and after
+// every pause, resume and seek, so each frame is the offline render's frame
+// at its song time. The desktop loop (runPlayerLoop) runs
 // turns and sleeps between them until shortly before the next grid point,
 // preparing seeks in the spare time; a browser's timer calls the turns
 // instead, waking at each grid point.
@@ -48,6 +51,7 @@ struct PlayerState {
   bool quit = false;        // set by the timeline's end or the user; the turn in progress finishes
   bool returnHeld = false;  // Return is down: Alt+Enter switches once per press, not per repeat
   uint32_t heldKeys = 0;    // the player's keys down (bits by action): one action per press
+  bool onSongGrid = false;  // the frame grid has been put on the song's grid (first turn)
   bool paused = false;
   uint32_t pausedAtTicks = 0;          // when the pause (or the latest seek during it) began
   std::vector<Rgb565> pausedFrame;     // the frame shown when paused, without "PAUSED"
