@@ -69,6 +69,7 @@ void seekTo(Production& production, PlayerState& state, uint32_t frame) {
   FrameScheduler& scheduler = *production.scheduler;
   Screen* screen = Screen::instance();
   state.seek->goToFrame(frame);
+  ++state.seeks;
   const uint32_t songMs = frame * kFramePeriodMs;
   const uint32_t now = ticksNow();
   scheduler.musicStartTicks = now - songMs;
@@ -133,11 +134,26 @@ PlayerCommand actionForKey(int32_t keySymbol) {
     case SDLK_COMMA: return {PlayerAction::FrameBack, 0};
     case SDLK_PERIOD: return {PlayerAction::FrameForward, 0};
     case SDLK_m: return {PlayerAction::ToggleMute, 0};
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return {PlayerAction::AudioDelayLess, 0};
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return {PlayerAction::AudioDelayMore, 0};
     default: return {};
   }
 }
 
 uint32_t shownFrame(const Production& production) { return shownSongMs(production) / kFramePeriodMs; }
+
+void moveSongStart(Production& production, uint32_t musicStartTicks) {
+  FrameScheduler& scheduler = *production.scheduler;
+  const int32_t shift = static_cast<int32_t>(musicStartTicks - scheduler.musicStartTicks);
+  scheduler.musicStartTicks = musicStartTicks;
+  scheduler.nextFrameTicks += static_cast<uint32_t>(shift);
+  const uint32_t now = ticksNow();
+  if (shift < -static_cast<int32_t>(kFramePeriodMs) && static_cast<int32_t>(now - scheduler.nextFrameTicks) > 0)
+    dueAtFrame(scheduler, (now - musicStartTicks) / kFramePeriodMs);
+}
 
 void playerAct(Production& production, PlayerState& state, PlayerCommand command) {
   if (!state.seek) return;
@@ -175,6 +191,12 @@ void playerAct(Production& production, PlayerState& state, PlayerCommand command
     case PlayerAction::SeekMs:
       seekTo(production, state, seek.frameAt(command.arg));
       break;
+    case PlayerAction::AudioDelayLess:
+      state.audioDelayMs = std::max(state.audioDelayMs - kAudioDelayStepMs, -kAudioDelayLimitMs);
+      break;
+    case PlayerAction::AudioDelayMore:
+      state.audioDelayMs = std::min(state.audioDelayMs + kAudioDelayStepMs, kAudioDelayLimitMs);
+      break;
     case PlayerAction::None:
       break;
   }
@@ -186,7 +208,8 @@ bool playerTurn(Production& production, PlayerState& state) {
   if (!state.onSongGrid) {
     // The first turn: the frame of the song time now is due at once, the rest
     // on the song's grid (no run of frames back to back from a grid at tick 0).
-    dueAtFrame(scheduler, (ticksNow() - scheduler.musicStartTicks) / kFramePeriodMs);
+    const int32_t songNow = static_cast<int32_t>(ticksNow() - scheduler.musicStartTicks);
+    dueAtFrame(scheduler, songNow > 0 ? static_cast<uint32_t>(songNow) / kFramePeriodMs : 0);
     state.onSongGrid = true;
   }
   if (!state.paused) scheduler.runFrame();

@@ -53,6 +53,8 @@ class GridRig {
       turnAt(due < now ? now : due);
     }
   }
+  // A turn now without checking its frame (one known to be off the grid).
+  void turnUnchecked() { playerTurn(timeline.running(), state); }
   // A turn ms later (while paused it draws nothing).
   void idle(uint32_t ms) { turnAt(now + ms); }
   // An action at `offset` ms after the latest frame's tick (between grid points).
@@ -63,7 +65,12 @@ class GridRig {
     if (command.action == PlayerAction::SeekMs) check("landed");
   }
 
+  // The sound clock moves the song's start by ms (positive: later).
+  void shiftStart(int32_t ms) { moveSongStart(timeline.running(), scheduler().musicStartTicks + static_cast<uint32_t>(ms)); }
+  PlayerState& player() { return state; }
+  Production& production() { return timeline.running(); }
   uint32_t songMs() { return scheduler().songMs; }
+  bool compareFrames = true;  // off after a skip: the history differs from the offline render's
   int offGrid = 0;
   int overdue = 0;
   int wrong = 0;
@@ -75,7 +82,7 @@ class GridRig {
     const uint32_t ms = scheduler().songMs;
     const uint32_t frame = ms / kFramePeriodMs;
     if (ms % kFramePeriodMs != 0 && offGrid++ < 5) ADD_FAILURE() << what << " at song time " << ms << ", off the grid";
-    if (frame >= offline.size()) return;
+    if (frame >= offline.size() || !compareFrames) return;
     if (frameHash(timeline.shownFrame()) != offline[frame] && wrong++ < 5)
       ADD_FAILURE() << what << " frame " << frame << " (song time " << ms << ") differs from the offline render";
   }
@@ -148,13 +155,43 @@ TEST(PlayerGrid, PausesAndSeeksAtAnyTickKeepFramesOnTheSongGrid) {
       random.actAt(pick(1, 900), {PlayerAction::TogglePause, 0});
       ++pauses;
     }
-    random.play(pick(2, 40));
+    random.play(pick(2, 20));
+    // The sound clock between frames: a slew of up to 2 ms either way, or the
+    // sound found late (a stall), which holds the picture.
+    const uint32_t move = pick(0, 3);
+    if (move == 1) random.shiftStart(static_cast<int32_t>(pick(0, 4)) - 2);
+    if (move == 2) random.shiftStart(static_cast<int32_t>(pick(34, 400)));
+    random.play(pick(2, 20));
     ASSERT_LE(random.songMs(), kLastChecked * kFramePeriodMs);
   }
   EXPECT_GE(random.checked, 200);
+  // The manual delay's steps stop at its limits.
+  for (int i = 0; i < 101; ++i) playerAct(random.production(), random.player(), {PlayerAction::AudioDelayMore, 0});
+  EXPECT_EQ(random.player().audioDelayMs, kAudioDelayLimitMs);
+  for (int i = 0; i < 201; ++i) playerAct(random.production(), random.player(), {PlayerAction::AudioDelayLess, 0});
+  EXPECT_EQ(random.player().audioDelayMs, -kAudioDelayLimitMs);
   EXPECT_EQ(random.offGrid, 0);
   EXPECT_EQ(random.overdue, 0);
   EXPECT_EQ(random.wrong, 0);
+}
+
+// The sound found ahead by more than a frame: the frame of the song time now
+// is drawn at once, and from the next one the frames are on the grid again
+// (no longer the offline render's: the frames skipped are missing from the
+// scenes' history, which is what skipping means).
+TEST(PlayerGrid, ASoundAheadByMoreThanAFrameSkipsToTheGrid) {
+  InDataParent inData;
+  const std::vector<uint64_t> offline = offlineHashes(100);
+  GridRig rig(offline);
+  rig.play(10);
+  const uint32_t before = rig.songMs();
+  rig.shiftStart(-500);  // song time 500 ms further
+  rig.compareFrames = false;
+  rig.turnUnchecked();
+  EXPECT_EQ(rig.songMs(), before + 500);  // drawn at once, between grid points
+  rig.play(20);
+  EXPECT_EQ(rig.offGrid, 0);
+  EXPECT_EQ(rig.overdue, 0);
 }
 
 }  // namespace
