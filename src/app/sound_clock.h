@@ -8,7 +8,8 @@
 // at the start) the picture waits at its frame until the first reading of
 // the new place; after a resume it goes on at once, since the sound picks up
 // where it was. The overlay's note shows the manual delay in force and the
-// latency measured. While the device takes no sound (no buffer mixed for
+// latency measured. SDL's dummy and disk drivers play nothing: with them song
+// time stays on the clock as before. While the device takes no sound (no buffer mixed for
 // two and a half buffer periods, or the server's readings heard the song
 // stand still) song time stands, and the first frame waits
 // until the mixer has gone past the buffers that fill the device at the start. Desktop only:
@@ -38,6 +39,7 @@ class SoundClock {
 
   PulseLatency pulse;
   SoundSync sync;
+  bool active = false;           // a real device plays (not SDL's dummy or disk driver)
   bool pulseOn = false;
   bool fromPulse = false;        // the server's readings have come: the mixer's count alone is no longer used
   bool holding = true;           // the picture waits for the first reading (start, seek)

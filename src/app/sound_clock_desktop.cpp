@@ -1,5 +1,8 @@
 // The sound clock over SDL_mixer's count and the server's latency.
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "app/player.h"
 #include "app/sound_clock.h"
@@ -30,6 +33,14 @@ constexpr double kTickMiddleMs = 0.5;
 }  // namespace
 
 void SoundClock::begin() {
+  // SDL's dummy and disk drivers play nothing and pace themselves with
+  // sleeps that run slow on a busy machine: there is no sound to follow, and
+  // song time stays on the clock.
+  char driver[32] = {};
+  if (SDL_AudioDriverName(driver, sizeof driver) &&
+      (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0))
+    return;
+  active = true;
   pulseOn = pulse.start();
   beganAtTicks = ticksNow();
 }
@@ -73,7 +84,7 @@ void SoundClock::takeReadings(uint32_t epoch) {
 }
 
 void SoundClock::beforeTurn(Production& production, const PlayerState& state) {
-  if (!production.music.loaded()) return;
+  if (!active || !production.music.loaded()) return;
   FrameScheduler& scheduler = *production.scheduler;
   if (state.paused) {
     wasPaused = true;
