@@ -46,7 +46,8 @@ class SoundClock {
   bool wasPaused = false;
   bool wasStalled = false;
   uint32_t beganAtTicks = 0;
-  bool soundMoving = false;      // the server's latest two readings heard the song move on
+  bool soundMoving = false;      // the server's latest readings heard the song move on
+  uint32_t movingReadings = 0;   // consecutive pairs of readings that did
   bool havePrevious = false;
   uint32_t previousAtTicks = 0;
   double previousHeardMs = 0;

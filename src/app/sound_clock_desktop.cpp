@@ -23,6 +23,9 @@ constexpr double kFramesPerMs = kAudioFormat.frequency / 1000.0;
 constexpr uint32_t kDeviceFrames = static_cast<uint32_t>(kAudioFormat.chunkSamples);
 // No buffer mixed for this long while playing: the device has stalled.
 constexpr uint32_t kStallMs = 5 * kDeviceFrames * 1000 / kAudioFormat.frequency / 2;
+// Consecutive pairs of the server's readings that must hear the song move on
+// before the sound counts as playing (one pair can straddle the first writes).
+constexpr uint32_t kMovingReadings = 2;
 // How long the start waits for the server's first reading.
 constexpr uint32_t kPulseWaitMs = 1000;
 // Buffers mixed since the device opened before the first frame is drawn.
@@ -65,7 +68,11 @@ void SoundClock::takeReadings(uint32_t epoch) {
         // The sound moves when the song time heard advanced by at least half
         // the time between two readings.
         const uint32_t apart = r.atTicks - previousAtTicks;
-        if (havePrevious && apart > 0) soundMoving = heardMs - previousHeardMs >= apart / 2.0;
+        if (havePrevious && apart > 0) {
+          const bool moved = heardMs - previousHeardMs >= apart / 2.0;
+          movingReadings = moved ? movingReadings + 1 : 0;
+          soundMoving = movingReadings >= kMovingReadings;
+        }
         havePrevious = true;
         previousAtTicks = r.atTicks;
         previousHeardMs = heardMs;
