@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VIRL needs to build, test and run.
 # Idempotent: checks every package first and only calls apt-get for missing ones.
-#   scripts/deps.sh        the desktop program's build, tests and run
+#   scripts/deps.sh        the desktop program's build, tests and run (libpulse-dev
+#                          for the server latency's headers; pulseaudio and its
+#                          utilities for bench/audio_sync/measure_av.sh)
 #   scripts/deps.sh web    those, and the browser build's: Emscripten (with
 #                          node-acorn), Node.js with npm, and Chromium
 set -euo pipefail
@@ -13,6 +15,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils libx11-dev procps
   clang libclang-rt-14-dev
   lintian help2man man-db ffmpeg libvorbisfile3
+  libpulse-dev pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   Screen::configure(ScreenMode{.scale = options.scale, .fullscreen = options.fullscreen, .ownBuffer = true});
   Screen::instance();  // opens the window, which demoMain's start-up then uses
   endOnDisplayLoss();  // from here a lost display ends the process at once
+  setStartingAudioDelay(options.audioDelayMs);
   installMainLoop(runPlayerLoop);
   return demoMain(argc, argv);
 }

@@ -13,11 +13,14 @@
 
 #include <utility>
 
+#include "app/player.h"
+#include "base/parse_integer.h"
 #include "gfx/screen_scale.h"
 
 namespace virl {
 namespace {
 
+constexpr const char* kAudioDelayNeeds = "--audio-delay needs whole milliseconds from -1000 to 1000";
 constexpr uint32_t kMaxScreenshotMs = 24u * 60u * 60u * 1000u;  // a day: far past the timeline's end
 
 // Parses a decimal number of digits only, at most maxValue.
@@ -56,15 +59,15 @@ bool fail(std::string& error, std::string reason) {
 }  // namespace
 
 const char* usageLine() {
-  return "usage: virl [--help] [--version] [--scale N] [--fullscreen] [--render FILE.y4m|.mp4|.mkv|.webm] "
-         "[--lossless] [--screenshot MS FILE.png] [--hashes FILE]";
+  return "usage: virl [--help] [--version] [--scale N] [--fullscreen] [--audio-delay MS] "
+         "[--render FILE.y4m|.mp4|.mkv|.webm] [--lossless] [--screenshot MS FILE.png] [--hashes FILE]";
 }
 
 const char* versionLine() { return "virl " VIRL_VERSION; }
 
 // Every line fits in 80 columns; the manual page is made from this text.
 const char* helpText() {
-  return "Usage: virl [--scale N] [--fullscreen]\n"
+  return "Usage: virl [--scale N] [--fullscreen] [--audio-delay MS]\n"
          "  or:  virl [--scale N] [--lossless] --render FILE.y4m|.mp4|.mkv|.webm\n"
          "  or:  virl [--scale N] --screenshot MS FILE.png\n"
          "  or:  virl --hashes FILE\n"
@@ -74,9 +77,10 @@ const char* helpText() {
          "installation.\n"
          "Keys: Space or k pauses and resumes, Left and Right jump one pattern back or\n"
          "forward, , and . one frame back or forward while paused, Home starts again,\n"
-         "End goes to the last pattern, 0-9 jump to 0-90 % of the show, m mutes, p\n"
-         "shows position and frame rate, Alt+Enter switches between window and\n"
-         "fullscreen, Escape quits.\n"
+         "End goes to the last pattern, 0-9 jump to 0-90 % of the show, m mutes, - and\n"
+         "+ (or =) move the picture 10 ms earlier or later against the sound, p shows\n"
+         "position, frame rate, audio delay and latency, Alt+Enter switches between\n"
+         "window and fullscreen, Escape quits.\n"
          "\n"
          "Options:\n"
          "  -h, --help            this list\n"
@@ -85,6 +89,9 @@ const char* helpText() {
          "                        window, video or picture\n"
          "  --fullscreen          fill the screen with the largest whole-pixel\n"
          "                        enlargement, centred on black\n"
+         "  --audio-delay MS      the sound is heard MS milliseconds later than the\n"
+         "                        sound device and server report (-1000 to 1000;\n"
+         "                        negative: earlier): the picture waits that much\n"
          "  --render FILE         render the whole timeline offline, without window and\n"
          "                        sound device: FILE.y4m (or - for standard output)\n"
          "                        writes YUV4MPEG2 at 1000:33 fps and the soundtrack\n"
@@ -101,7 +108,17 @@ const char* helpText() {
 
 namespace {
 
-enum OptionId { kHelp = 'h', kVersion = 256, kScale, kFullscreen, kRender, kHashes, kScreenshot, kLossless };
+enum OptionId {
+  kHelp = 'h',
+  kVersion = 256,
+  kScale,
+  kFullscreen,
+  kRender,
+  kHashes,
+  kScreenshot,
+  kLossless,
+  kAudioDelay
+};
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, kHelp},
@@ -112,6 +129,7 @@ const option kLongOptions[] = {
     {"hashes", required_argument, nullptr, kHashes},
     {"screenshot", required_argument, nullptr, kScreenshot},
     {"lossless", no_argument, nullptr, kLossless},
+    {"audio-delay", required_argument, nullptr, kAudioDelay},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -122,6 +140,7 @@ std::string missingValue(int id) {
     case kRender: return "--render needs a file name";
     case kHashes: return "--hashes needs a file name";
     case kScreenshot: return "--screenshot needs a song time in milliseconds and a file name";
+    case kAudioDelay: return kAudioDelayNeeds;
     default: return "an option needs a value";
   }
 }
@@ -145,6 +164,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   bool scaleGiven = false;
   bool outputGiven = false;  // --render, --screenshot and --hashes exclude each other
   bool lossless = false;
+  bool audioDelayGiven = false;
   // getopt_long keeps its position in globals: start afresh on every call
   // (0 also makes glibc forget any state of an earlier, unfinished scan).
   // "+" stops at the first argument that is not an option instead of
@@ -172,6 +192,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         if (lossless) return fail(error, "--lossless given twice");
         lossless = true;
         break;
+      case kAudioDelay: {
+        int64_t ms = 0;
+        if (audioDelayGiven) return fail(error, "--audio-delay given twice");
+        if (!optarg || parseInteger(optarg, -kAudioDelayLimitMs, kAudioDelayLimitMs, ms) != IntegerParse::Ok)
+          return fail(error, kAudioDelayNeeds);
+        options.audioDelayMs = static_cast<int32_t>(ms);
+        audioDelayGiven = true;
+        break;
+      }
       case kScale: {
         uint32_t scale = 0;
         if (scaleGiven) return fail(error, "--scale given twice");
@@ -217,6 +246,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   if (optind < argc) return fail(error, std::string("unexpected argument ") + argv[optind]);
   if (options.fullscreen && options.mode != RunMode::Play)
     return fail(error, "--fullscreen only applies to playing in a window");
+  if (audioDelayGiven && options.mode != RunMode::Play)
+    return fail(error, "--audio-delay only applies to playing in a window");
   if (lossless) {
     if (options.mode != RunMode::Render || options.videoFormat != VideoFormat::Mkv)
       return fail(error, "--lossless only applies to --render FILE.mkv");

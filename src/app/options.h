@@ -23,6 +23,7 @@ struct Options {
   RunMode mode = RunMode::Play;
   int32_t scale = 1;        // whole-pixel enlargement of the window, video or picture
   bool fullscreen = false;  // only with Play
+  int32_t audioDelayMs = 0; // only with Play: -1000..1000, positive when the sound is heard late
   std::string path;         // output of Render and Screenshot, frame list of Hashes; "-" = stdout for Y4M
   VideoFormat videoFormat = VideoFormat::Y4m;  // Render only, from the file name's extension
   uint32_t screenshotMs = 0;                   // Screenshot only

@@ -19,13 +19,15 @@ constexpr uint32_t kPrepareLeadFrames = 2 * kPatternMs / kFramePeriodMs;
 // Timeline frames prepared in one spare moment (about half a millisecond each).
 constexpr uint32_t kPrepareChunkFrames = 12;
 
-// Moves the frame grid past `now` by whole periods: the grid points that went
-// by while paused or seeking are skipped instead of drawn back to back.
-void skipPassedGridPoints(FrameScheduler& scheduler, uint32_t now) {
-  if (scheduler.nextFrameTicks < now) {
-    const uint32_t behind = now - scheduler.nextFrameTicks;
-    scheduler.nextFrameTicks += (behind + kFramePeriodMs - 1) / kFramePeriodMs * kFramePeriodMs;
-  }
+// Frames lie on the song's grid: frame k is due when song time reaches
+// k * 33 ms, so it shows what the offline render shows at that song time, and
+// a scene that counts frames counts one per grid point. Tick t has song time
+// t - musicStartTicks, and a frame is due once the clock passes
+// nextFrameTicks. Moving song time (a pause, a seek, the sound's clock) moves
+// the grid with it; runFrame's steps of 33 ms keep it there.
+void dueAtFrame(FrameScheduler& scheduler, uint32_t frame) {
+  const uint32_t dueTick = scheduler.musicStartTicks + frame * kFramePeriodMs;
+  scheduler.nextFrameTicks = dueTick > 0 ? dueTick - 1 : 0;
 }
 
 // Shows the paused frame, with the overlay and "PAUSED" when the overlay is
@@ -56,7 +58,7 @@ void resume(Production& production, PlayerState& state) {
   // The frame as it was before "PAUSED" went over it: the next frame may read it.
   std::copy(state.pausedFrame.begin(), state.pausedFrame.end(), screen->pixels);
   scheduler.musicStartTicks += now - state.pausedAtTicks;  // song time stood still
-  skipPassedGridPoints(scheduler, now);
+  dueAtFrame(scheduler, shownFrame(production) + 1);
   scheduler.paused = false;
   state.paused = false;
   production.music.resume();
@@ -67,10 +69,11 @@ void seekTo(Production& production, PlayerState& state, uint32_t frame) {
   FrameScheduler& scheduler = *production.scheduler;
   Screen* screen = Screen::instance();
   state.seek->goToFrame(frame);
+  ++state.seeks;
   const uint32_t songMs = frame * kFramePeriodMs;
   const uint32_t now = ticksNow();
   scheduler.musicStartTicks = now - songMs;
-  skipPassedGridPoints(scheduler, now);
+  dueAtFrame(scheduler, frame + 1);
   production.music.seekMs(songMs);
   if (state.paused) {
     state.pausedAtTicks = now;
@@ -131,11 +134,26 @@ PlayerCommand actionForKey(int32_t keySymbol) {
     case SDLK_COMMA: return {PlayerAction::FrameBack, 0};
     case SDLK_PERIOD: return {PlayerAction::FrameForward, 0};
     case SDLK_m: return {PlayerAction::ToggleMute, 0};
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return {PlayerAction::AudioDelayLess, 0};
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return {PlayerAction::AudioDelayMore, 0};
     default: return {};
   }
 }
 
 uint32_t shownFrame(const Production& production) { return shownSongMs(production) / kFramePeriodMs; }
+
+void moveSongStart(Production& production, uint32_t musicStartTicks) {
+  FrameScheduler& scheduler = *production.scheduler;
+  const int32_t shift = static_cast<int32_t>(musicStartTicks - scheduler.musicStartTicks);
+  scheduler.musicStartTicks = musicStartTicks;
+  scheduler.nextFrameTicks += static_cast<uint32_t>(shift);
+  const uint32_t now = ticksNow();
+  if (shift < -static_cast<int32_t>(kFramePeriodMs) && static_cast<int32_t>(now - scheduler.nextFrameTicks) > 0)
+    dueAtFrame(scheduler, (now - musicStartTicks) / kFramePeriodMs);
+}
 
 void playerAct(Production& production, PlayerState& state, PlayerCommand command) {
   if (!state.seek) return;
@@ -173,6 +191,12 @@ void playerAct(Production& production, PlayerState& state, PlayerCommand command
     case PlayerAction::SeekMs:
       seekTo(production, state, seek.frameAt(command.arg));
       break;
+    case PlayerAction::AudioDelayLess:
+      state.audioDelayMs = std::max(state.audioDelayMs - kAudioDelayStepMs, -kAudioDelayLimitMs);
+      break;
+    case PlayerAction::AudioDelayMore:
+      state.audioDelayMs = std::min(state.audioDelayMs + kAudioDelayStepMs, kAudioDelayLimitMs);
+      break;
     case PlayerAction::None:
       break;
   }
@@ -181,6 +205,13 @@ void playerAct(Production& production, PlayerState& state, PlayerCommand command
 bool playerTurn(Production& production, PlayerState& state) {
   FrameScheduler& scheduler = *production.scheduler;
   if (!state.seek) state.seek = std::make_unique<TimelineSeek>(production);  // the timeline's start
+  if (!state.onSongGrid) {
+    // The first turn: the frame of the song time now is due at once, the rest
+    // on the song's grid (no run of frames back to back from a grid at tick 0).
+    const int32_t songNow = static_cast<int32_t>(ticksNow() - scheduler.musicStartTicks);
+    dueAtFrame(scheduler, songNow > 0 ? static_cast<uint32_t>(songNow) / kFramePeriodMs : 0);
+    state.onSongGrid = true;
+  }
   if (!state.paused) scheduler.runFrame();
   if (scheduler.sceneMask & kMaskQuit) state.quit = true;
   SDL_Event event;

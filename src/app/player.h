@@ -5,7 +5,10 @@
 // fullscreen; the player's keys (actionForKey) pause and resume picture and
 // music, jump a pattern, a frame or a tenth of the show, and mute the music,
 // each once per press, not per key repeat. A browser's controls ask for the
-// same actions directly (playerAct). The desktop loop (runPlayerLoop) runs
+// same actions directly (playerAct). Frames lie on the song's grid: frame k
+// is drawn when song time reaches k * 33 ms, from the first turn on and after
+// every pause, resume and seek, so each frame is the offline render's frame
+// at its song time. The desktop loop (runPlayerLoop) runs
 // turns and sleeps between them until shortly before the next grid point,
 // preparing seeks in the spare time; a browser's timer calls the turns
 // instead, waking at each grid point.
@@ -34,7 +37,13 @@ enum class PlayerAction : uint8_t {
   Tenth,           // '0'-'9': `arg` tenths into the show
   ToggleMute,      // m
   SeekMs,          // a control: the frame at or before song time `arg`
+  AudioDelayLess,  // '-': the manual audio delay 10 ms less (the picture earlier)
+  AudioDelayMore,  // '+' or '=': 10 ms more (the picture later); new actions go after this
 };
+// The manual audio delay's step and range (ms; positive: the sound is heard
+// later than measured, so the picture waits).
+constexpr int32_t kAudioDelayStepMs = 10;
+constexpr int32_t kAudioDelayLimitMs = 1000;
 struct PlayerCommand {
   PlayerAction action = PlayerAction::None;
   uint32_t arg = 0;
@@ -48,7 +57,10 @@ struct PlayerState {
   bool quit = false;        // set by the timeline's end or the user; the turn in progress finishes
   bool returnHeld = false;  // Return is down: Alt+Enter switches once per press, not per repeat
   uint32_t heldKeys = 0;    // the player's keys down (bits by action): one action per press
+  bool onSongGrid = false;  // the frame grid has been put on the song's grid (first turn)
   bool paused = false;
+  int32_t audioDelayMs = 0;            // the manual audio delay in force
+  uint32_t seeks = 0;                  // counts seeks: the sound restarts elsewhere
   uint32_t pausedAtTicks = 0;          // when the pause (or the latest seek during it) began
   std::vector<Rgb565> pausedFrame;     // the frame shown when paused, without "PAUSED"
   std::unique_ptr<TimelineSeek> seek;  // created on the first turn, before the first frame
@@ -60,6 +72,13 @@ bool playerTurn(Production& production, PlayerState& state);
 
 // Carries out one action between turns (a seek shows its frame at once).
 void playerAct(Production& production, PlayerState& state, PlayerCommand command);
+
+// Moves the song's start (song time = ticks - musicStartTicks) and the frame
+// grid with it, so frames stay on the song's grid: a later start holds the
+// picture until song time reaches the next grid point; an earlier one by more
+// than a frame skips the grid points passed (the frame of the song time now
+// is due at once), a smaller one only brings the next frame nearer.
+void moveSongStart(Production& production, uint32_t musicStartTicks);
 
 // The frame the picture stands at (the latest drawn, or the one a seek went to).
 uint32_t shownFrame(const Production& production);
@@ -77,5 +96,8 @@ constexpr uint32_t kPrepareGapMs = 16;
 // them instead of polling. Returns after the last turn. demoMain runs it once
 // installed (installMainLoop).
 void runPlayerLoop(Production& production);
+// The manual audio delay runPlayerLoop starts with (--audio-delay), clamped
+// to +-kAudioDelayLimitMs.
+void setStartingAudioDelay(int32_t ms);
 
 }  // namespace virl

@@ -6,13 +6,48 @@
 // millisecond after it is due and the process is idle in between. Events are
 // drained every turn, so no input waits longer than one frame period. When a
 // frame has just been drawn and enough time remains, the spare time first
-// prepares seeking a little further.
+// prepares seeking a little further. Before every turn the sound clock
+// (sound_clock.h) keeps song time on the sound being heard. With
+// VIRL_FRAME_LOG=FILE in the environment, every presented frame adds a line
+// "MONO_US SONG_MS" (CLOCK_MONOTONIC after the turn, the frame's song time)
+// to FILE, for measuring sound against picture (bench/audio_sync).
 #include <time.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/player.h"
+#include "app/sound_clock.h"
+#include "driver/demo_main.h"
 
 namespace virl {
 namespace {
+
+int32_t startingAudioDelayMs = 0;
+
+// The frame log: opened once, a line per presented frame, closed at the end.
+class FrameLog {
+ public:
+  FrameLog() {
+    const char* path = std::getenv("VIRL_FRAME_LOG");
+    if (path && *path) file = std::fopen(path, "w");
+  }
+  ~FrameLog() {
+    if (file) std::fclose(file);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  void frame(uint32_t songMs) {
+    if (!file) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(file, "%lld %u\n", static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000, songMs);
+  }
+
+ private:
+  std::FILE* file = nullptr;
+};
 
 constexpr uint32_t kLongestSleepMs = 33;  // one frame period: input is read at least this often
 constexpr long kNapNs = 200'000;          // 0.2 ms naps across the last millisecond
@@ -25,9 +60,25 @@ void sleepNs(long ns) {
 
 }  // namespace
 
+void setStartingAudioDelay(int32_t ms) {
+  startingAudioDelayMs = std::clamp(ms, -kAudioDelayLimitMs, kAudioDelayLimitMs);
+}
+
 void runPlayerLoop(Production& production) {
   PlayerState state;
-  while (playerTurn(production, state)) {
+  state.audioDelayMs = startingAudioDelayMs;
+  // Seeking starts from the timeline's start, set up before the sound clock
+  // first holds the picture (setting it up takes a while).
+  state.seek = std::make_unique<TimelineSeek>(production);
+  SoundClock sound;
+  sound.begin();
+  FrameLog log;
+  for (;;) {
+    sound.beforeTurn(production, state);
+    const uint32_t due = production.scheduler->nextFrameTicks;
+    const bool goOn = playerTurn(production, state);
+    if (production.scheduler->nextFrameTicks != due && !state.paused) log.frame(production.scheduler->songMs);
+    if (!goOn) break;
     if (msUntilNextFrame(production, state) >= kPrepareGapMs) useSpareTime(production, state);
     uint32_t wait = msUntilNextFrame(production, state);
     if (wait > kLongestSleepMs) wait = kLongestSleepMs;

@@ -95,6 +95,7 @@ void FrameScheduler::drawOverlay() {
   std::snprintf(line, sizeof line, "FPS % 3d", screen->fps());
   font->drawText(10, screen->dirtyTop + 5, line);
   if (paused) font->drawText(10, screen->dirtyTop + 15, "PAUSED");
+  if (overlayNote[0]) font->drawText(10, screen->dirtyTop + 25, overlayNote);
 }
 
 }  // namespace virl

@@ -43,6 +43,7 @@ struct FrameTiming {
   bool debugOverlay = false;     // toggled by the p key
   bool paused = false;           // the player paused the show: the overlay says so
   uint8_t reserved[6] = {};      // no padding bytes
+  char overlayNote[32] = {};     // a line the player adds to the overlay (empty: none)
 };
 static_assert(kMovingBase<FrameTiming>);
 
@@ -66,8 +67,8 @@ class FrameScheduler : public FrameSchedulerState, public FrameTiming {
     visitor.whole(static_cast<FrameSchedulerState&>(*this), "FrameSchedulerState");
   }
 
-  // The debug overlay over the frame: position and row, frames per second
-  // and, while paused, "PAUSED".
+  // The debug overlay over the frame: position and row, frames per second,
+  // the player's note (overlayNote) and, while paused, "PAUSED".
   void drawOverlay();
 
  private:

@@ -1,20 +1,60 @@
 // The music over SDL_mixer: the track is decoded and mixed on SDL's audio
-// thread; the main thread only starts, pauses, moves and stops it.
-#include "driver/music.h"
-
+// thread; the main thread only starts, pauses, moves and stops it. The
+// post-mix hook counts the track's frames handed to the device
+// (music_clock.h); every call that changes what the mixer plays does so
+// under the audio lock together with the count.
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include "driver/music.h"
+#include "driver/music_clock.h"
+#include "driver/shared_cell.h"
 
 namespace virl {
 namespace {
 Mix_Music* handle(void* track) { return static_cast<Mix_Music*>(track); }
+
+// The count, written only under the audio lock (by the hook, which SDL runs
+// with it held, or by the main thread holding it): one writer at a time.
+SharedCell<MusicProgress> progressCell;
+MusicProgress progress;  // the writer's copy; touched only under the audio lock
+
+constexpr uint32_t kBytesPerFrame = 4;  // stereo, 16-bit
+
+// SDL_mixer's post-mix hook, on the audio thread with the audio lock held.
+void countMixed(void*, Uint8*, int bytes) {
+  if (progress.playing) progress.handedFrames += static_cast<uint32_t>(bytes) / kBytesPerFrame;
+  progress.mixedAtTicks = SDL_GetTicks();
+  ++progress.mixes;
+  progressCell.write(progress);
+}
+
+// A start, pause, resume or seek, under the audio lock with the mixer call.
+void changePlayback(bool playing, uint32_t handedFrames) {
+  ++progress.epoch;
+  progress.playing = playing ? 1 : 0;
+  progress.handedFrames = handedFrames;
+  progressCell.write(progress);
+}
+
+uint32_t framesAt(uint32_t songMs) {
+  return static_cast<uint32_t>(uint64_t{songMs} * static_cast<uint32_t>(kAudioFormat.frequency) / 1000);
+}
+
 }  // namespace
+
+MusicProgress musicProgress() { return progressCell.read(); }
 
 bool Music::openDevice() {
   if (Mix_OpenAudio(kAudioFormat.frequency, kAudioFormat.sampleFormat, kAudioFormat.channels,
                     kAudioFormat.chunkSamples) < 0)
     return false;
   deviceOpen = true;
+  SDL_LockAudio();
+  progress = MusicProgress{progress.epoch + 1};
+  progressCell.write(progress);
+  SDL_UnlockAudio();
+  Mix_SetPostMix(countMixed, nullptr);
   return true;
 }
 
@@ -25,18 +65,30 @@ bool Music::load(const char* file) {
 }
 
 bool Music::play() {
-  if (Mix_PlayMusic(handle(track), -1) == -1) return false;
+  SDL_LockAudio();  // the first buffer with music is counted from frame 0
+  const bool started = Mix_PlayMusic(handle(track), -1) != -1;
+  if (started) changePlayback(true, 0);
+  SDL_UnlockAudio();
+  if (!started) return false;
   Mix_Volume(-1, 128);
   Mix_VolumeMusic(128);
   return true;
 }
 
 void Music::pause() {
-  if (track) Mix_PauseMusic();
+  if (!track) return;
+  SDL_LockAudio();
+  Mix_PauseMusic();
+  changePlayback(false, progress.handedFrames);
+  SDL_UnlockAudio();
 }
 
 void Music::resume() {
-  if (track) Mix_ResumeMusic();
+  if (!track) return;
+  SDL_LockAudio();
+  Mix_ResumeMusic();
+  changePlayback(true, progress.handedFrames);
+  SDL_UnlockAudio();
 }
 
 void Music::seekMs(uint32_t songMs) {
@@ -51,16 +103,18 @@ void Music::seekMs(uint32_t songMs) {
   // again if it was. If the file cannot be opened again, the old track
   // moves as before.
   Mix_Music* fresh = Mix_LoadMUS(path.c_str());
-  if (!fresh) {
-    Mix_SetMusicPosition(seconds);
-    return;
-  }
   SDL_LockAudio();
   const bool paused = Mix_PausedMusic() != 0;
-  Mix_FreeMusic(handle(track));  // halts it first
-  track = fresh;
-  Mix_FadeInMusicPos(fresh, -1, 0, seconds);  // looping, like play(); starts unpaused
-  if (paused) Mix_PauseMusic();
+  if (fresh) {
+    Mix_FreeMusic(handle(track));  // halts it first
+    track = fresh;
+    Mix_FadeInMusicPos(fresh, -1, 0, seconds);  // looping, like play(); starts unpaused
+    if (paused) Mix_PauseMusic();
+  } else {
+    Mix_SetMusicPosition(seconds);
+  }
+  // vorbisfile seeks to the frame at or before the time, as framesAt counts.
+  changePlayback(!paused, framesAt(songMs));
   SDL_UnlockAudio();
 }
 
@@ -72,6 +126,12 @@ void Music::setMuted(bool mute) {
 bool Music::muted() const { return mutedNow; }
 
 void Music::close() {
+  if (deviceOpen) {
+    Mix_SetPostMix(nullptr, nullptr);
+    SDL_LockAudio();
+    changePlayback(false, 0);
+    SDL_UnlockAudio();
+  }
   if (track) {
     Mix_HaltMusic();
     Mix_FreeMusic(handle(track));

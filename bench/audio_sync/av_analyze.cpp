@@ -1,0 +1,187 @@
+// Finds when the program's sound was heard against when its frames were
+// presented, from one measured run:
+//   av_analyze TRACK.ogg RECORD.raw RECORD.times FRAMES HIT_MS...
+// RECORD.raw/.times come from av_record (the sink's monitor, 44100 Hz stereo,
+// with CLOCK_MONOTONIC read times per chunk); FRAMES holds "PRESENT_MONO_US SONG_MS"
+// per presented frame. For every hit (a song time in ms; 0 is the track's
+// first sample) a 200 ms excerpt of the decoded track is found in the
+// recording by cross-correlation, near where the track's first sound and the
+// previous hit put it, which gives the monotonic time at which that song time
+// was heard. Every frame whose song time lies within 0.5 s after the hit then
+// gives "sound after frame presented": the time its song time was heard
+// (the hit's time plus the song time between them) less the time the frame
+// was presented. Prints one line per hit and a summary line
+//   RESULT median_ms worst_ms first_ms drift_ms
+// (median over all those frames, the one farthest from 0, the value at the
+// first hit, and the last hit's median less the first's).
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;       // the track's rate; the recording is brought to it
+constexpr int kExcerpt = 11025;    // 500 ms: long enough not to match a repeated beat
+constexpr int kSearch = 2205 * 3;  // +-300 ms around the expected place
+constexpr double kLeastCorrelation = 0.8;
+
+struct Chunk {
+  int64_t frames;  // recorded frames (44100 Hz) read so far
+  int64_t monoUs;
+  int64_t latencyUs;
+};
+struct Frame {
+  int64_t presentUs;
+  int64_t songMs;
+};
+
+std::vector<float> decodeTrack(const char* path) {
+  OggVorbis_File file;
+  std::vector<float> mono;
+  if (ov_fopen(path, &file) != 0) return mono;
+  char buffer[8192];
+  int section = 0;
+  long got;
+  while ((got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+    const int16_t* s = reinterpret_cast<const int16_t*>(buffer);
+    for (long i = 0; i + 1 < got / 2; i += 2) mono.push_back(float(s[i]) + float(s[i + 1]));
+  }
+  ov_clear(&file);
+  return mono;
+}
+
+// The recording at 22050 Hz, mono: pairs of 44100 Hz frames summed.
+std::vector<float> readRecording(const char* path) {
+  std::vector<float> mono;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return mono;
+  int16_t s[4];
+  while (std::fread(s, sizeof s, 1, f) == 1) mono.push_back((float(s[0]) + s[1] + s[2] + s[3]) / 2);
+  std::fclose(f);
+  return mono;
+}
+
+// Monotonic µs at which recorded frame `index` (22050 Hz) reached the
+// monitor: the reader keeps up with the stream, so a chunk is read about when
+// its last frame arrives; over the chunks within 0.5 s of the frame, the
+// earliest "read time less the recorded duration" is the time of frame 0 of
+// a steady stream (a suspension leaves a gap, so only nearby chunks count).
+double recordedAtUs(const std::vector<Chunk>& chunks, double index) {
+  const double frames44 = index * 2;
+  double base = INFINITY;
+  for (const Chunk& c : chunks)
+    if (std::fabs(double(c.frames) - frames44) < 22050)
+      base = std::min(base, double(c.monoUs) - double(c.frames) * 1e6 / 44100);
+  if (std::isinf(base)) return NAN;
+  return base + frames44 * 1e6 / 44100;
+}
+
+// The recording index where track[start, start + kExcerpt) lies, searched
+// around `expected`; quality is the normalised correlation at the peak.
+double findExcerpt(const std::vector<float>& track, const std::vector<float>& rec, size_t start, double expected,
+                   double& quality) {
+  double best = -1, bestAt = -1;
+  double trackEnergy = 0;
+  for (int i = 0; i < kExcerpt; ++i) trackEnergy += double(track[start + i]) * track[start + i];
+  const long from = std::max(0L, long(expected) - kSearch);
+  const long to = std::min(long(rec.size()) - kExcerpt, long(expected) + kSearch);
+  for (long lag = from; lag <= to; ++lag) {
+    double dot = 0, energy = 0;
+    for (int i = 0; i < kExcerpt; ++i) {
+      dot += double(track[start + i]) * rec[lag + i];
+      energy += double(rec[lag + i]) * rec[lag + i];
+    }
+    const double c = energy > 0 ? dot / std::sqrt(energy * trackEnergy) : 0;
+    if (c > best) {
+      best = c;
+      bestAt = double(lag);
+    }
+  }
+  quality = best;
+  return bestAt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: av_analyze TRACK.ogg RECORD.raw RECORD.times FRAMES HIT_MS...\n");
+    return 2;
+  }
+  const std::vector<float> track = decodeTrack(argv[1]);
+  const std::vector<float> rec = readRecording(argv[2]);
+  std::vector<Chunk> chunks;
+  if (FILE* f = std::fopen(argv[3], "r")) {
+    Chunk c;
+    while (std::fscanf(f, "%ld %ld %ld", &c.frames, &c.monoUs, &c.latencyUs) == 3) chunks.push_back(c);
+    std::fclose(f);
+  }
+  std::vector<Frame> frames;
+  if (FILE* f = std::fopen(argv[4], "r")) {
+    Frame fr;
+    while (std::fscanf(f, "%ld %ld", &fr.presentUs, &fr.songMs) == 2) frames.push_back(fr);
+    std::fclose(f);
+  }
+  if (track.empty() || rec.empty() || chunks.empty() || frames.empty()) {
+    std::fprintf(stderr, "av_analyze: missing input (track %zu, recording %zu, chunks %zu, frames %zu)\n",
+                 track.size(), rec.size(), chunks.size(), frames.size());
+    return 1;
+  }
+  // Where the track's first sound lies in the recording, from the first loud sample of each.
+  auto firstLoud = [](const std::vector<float>& v) {
+    for (size_t i = 0; i < v.size(); ++i)
+      if (std::fabs(v[i]) > 600) return double(i);
+    return -1.0;
+  };
+  const double trackLoud = firstLoud(track), recLoud = firstLoud(rec);
+  if (trackLoud < 0 || recLoud < 0) {
+    std::fprintf(stderr, "av_analyze: no sound in the recording\n");
+    return 1;
+  }
+  double offset = recLoud - trackLoud;  // recording index of track sample 0, refined hit by hit
+  std::vector<double> all, firstHit, lastHit;
+  for (int a = 5; a < argc; ++a) {
+    const long hitMs = std::atol(argv[a]);
+    const size_t start = size_t(hitMs) * kRate / 1000;
+    if (start + kExcerpt > track.size()) break;
+    double quality = 0;
+    const double at = findExcerpt(track, rec, start, offset + double(start), quality);
+    if (at < 0) break;
+    if (quality < kLeastCorrelation) {  // a gap in the sound (an underrun) or silence: not a place to measure
+      std::printf("hit %6ld ms: correlation %.3f, skipped\n", hitMs, quality);
+      continue;
+    }
+    offset = at - double(start);
+    const double heardUs = recordedAtUs(chunks, at);
+    std::vector<double> values;
+    for (const Frame& fr : frames) {
+      if (fr.songMs < hitMs || fr.songMs > hitMs + 500) continue;
+      values.push_back((heardUs + double(fr.songMs - hitMs) * 1000 - double(fr.presentUs)) / 1000);
+    }
+    if (values.empty() || std::isnan(heardUs)) {
+      std::printf("hit %ld ms: no frames or no time (quality %.3f)\n", hitMs, quality);
+      continue;
+    }
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("hit %6ld ms: correlation %.3f, %zu frames, sound after frame median %.1f ms (%.1f .. %.1f)\n", hitMs,
+                quality, values.size(), sorted[sorted.size() / 2], sorted.front(), sorted.back());
+    all.insert(all.end(), values.begin(), values.end());
+    if (firstHit.empty()) firstHit = sorted;
+    lastHit = sorted;
+  }
+  if (all.empty()) {
+    std::fprintf(stderr, "av_analyze: no hit found\n");
+    return 1;
+  }
+  std::sort(all.begin(), all.end());
+  const double worst = std::fabs(all.front()) > std::fabs(all.back()) ? all.front() : all.back();
+  std::printf("RESULT %.1f %.1f %.1f %.1f\n", all[all.size() / 2], worst, firstHit[firstHit.size() / 2],
+              lastHit[lastHit.size() / 2] - firstHit[firstHit.size() / 2]);
+  return 0;
+}

@@ -1,0 +1,180 @@
+// The server's latency over libpulse, loaded with dlopen so that the program
+// needs neither the library nor a server to start. Everything libpulse does
+// runs on its threaded main loop's own thread: a timer every 100 ms asks for
+// the sink inputs, the answer for this process's stream is stored in a
+// shared cell, and the main thread only reads that cell. An answer is kept
+// only when no buffer was mixed between the question and the answer, so the
+// count handed to the device and the server's buffer describe one moment.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <pulse/pulseaudio.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/pulse_latency.h"
+#include "driver/music_clock.h"
+#include "driver/shared_cell.h"
+
+namespace virl {
+namespace {
+
+constexpr pa_usec_t kAskEveryUs = 100'000;
+
+// The libpulse entry points used, looked up by name.
+struct PulseApi {
+  decltype(&pa_threaded_mainloop_new) mainloopNew;
+  decltype(&pa_threaded_mainloop_free) mainloopFree;
+  decltype(&pa_threaded_mainloop_start) mainloopStart;
+  decltype(&pa_threaded_mainloop_stop) mainloopStop;
+  decltype(&pa_threaded_mainloop_lock) mainloopLock;
+  decltype(&pa_threaded_mainloop_unlock) mainloopUnlock;
+  decltype(&pa_threaded_mainloop_get_api) mainloopApi;
+  decltype(&pa_context_new) contextNew;
+  decltype(&pa_context_unref) contextUnref;
+  decltype(&pa_context_connect) contextConnect;
+  decltype(&pa_context_disconnect) contextDisconnect;
+  decltype(&pa_context_get_state) contextState;
+  decltype(&pa_context_set_state_callback) contextOnState;
+  decltype(&pa_context_get_sink_input_info_list) sinkInputs;
+  decltype(&pa_context_rttime_new) timerNew;
+  decltype(&pa_context_rttime_restart) timerRestart;
+  decltype(&pa_rtclock_now) clockNow;
+  decltype(&pa_operation_unref) operationUnref;
+  decltype(&pa_proplist_gets) proplistGet;
+};
+
+template <class F>
+bool lookUp(void* library, const char* name, F& entry) {
+  entry = reinterpret_cast<F>(dlsym(library, name));
+  return entry != nullptr;
+}
+
+bool loadApi(void* library, PulseApi& api) {
+  return lookUp(library, "pa_threaded_mainloop_new", api.mainloopNew) &&
+         lookUp(library, "pa_threaded_mainloop_free", api.mainloopFree) &&
+         lookUp(library, "pa_threaded_mainloop_start", api.mainloopStart) &&
+         lookUp(library, "pa_threaded_mainloop_stop", api.mainloopStop) &&
+         lookUp(library, "pa_threaded_mainloop_lock", api.mainloopLock) &&
+         lookUp(library, "pa_threaded_mainloop_unlock", api.mainloopUnlock) &&
+         lookUp(library, "pa_threaded_mainloop_get_api", api.mainloopApi) &&
+         lookUp(library, "pa_context_new", api.contextNew) && lookUp(library, "pa_context_unref", api.contextUnref) &&
+         lookUp(library, "pa_context_connect", api.contextConnect) &&
+         lookUp(library, "pa_context_disconnect", api.contextDisconnect) &&
+         lookUp(library, "pa_context_get_state", api.contextState) &&
+         lookUp(library, "pa_context_set_state_callback", api.contextOnState) &&
+         lookUp(library, "pa_context_get_sink_input_info_list", api.sinkInputs) &&
+         lookUp(library, "pa_context_rttime_new", api.timerNew) &&
+         lookUp(library, "pa_context_rttime_restart", api.timerRestart) &&
+         lookUp(library, "pa_rtclock_now", api.clockNow) &&
+         lookUp(library, "pa_operation_unref", api.operationUnref) &&
+         lookUp(library, "pa_proplist_gets", api.proplistGet);
+}
+
+// SDL plays through the PulseAudio protocol (the only case where the
+// server's sink inputs hold the program's stream).
+bool sdlPlaysThroughPulse() {
+  char name[32] = {};
+  return SDL_AudioDriverName(name, sizeof name) && std::strcmp(name, "pulseaudio") == 0;
+}
+
+}  // namespace
+
+struct PulseLatency::Session {
+  void* library = nullptr;
+  PulseApi api{};
+  pa_threaded_mainloop* mainloop = nullptr;
+  pa_context* context = nullptr;
+  pa_time_event* timer = nullptr;  // on the loop's thread only
+  bool asking = false;             // a question is on its way (loop's thread only)
+  uint32_t mixesAsked = 0;         // the music's mixed buffers when it was asked
+  uint32_t serial = 0;
+  char pid[16] = {};
+  SharedCell<PulseReading> reading;
+
+  static void onTimer(pa_mainloop_api*, pa_time_event* event, const struct timeval*, void* userdata) {
+    Session* s = static_cast<Session*>(userdata);
+    if (!s->asking) {
+      s->mixesAsked = musicProgress().mixes;
+      if (pa_operation* op = s->api.sinkInputs(s->context, onSinkInput, s)) {
+        s->asking = true;
+        s->api.operationUnref(op);
+      }
+    }
+    s->api.timerRestart(s->context, event, s->api.clockNow() + kAskEveryUs);
+  }
+
+  static void onSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* userdata) {
+    Session* s = static_cast<Session*>(userdata);
+    if (last) {
+      s->asking = false;
+      return;
+    }
+    if (!info) return;
+    const char* owner = s->api.proplistGet(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+    if (!owner || std::strcmp(owner, s->pid) != 0) return;
+    const MusicProgress music = musicProgress();
+    if (music.mixes != s->mixesAsked) return;  // a buffer went out meanwhile: not one moment
+    PulseReading r;
+    r.serial = ++s->serial;
+    r.atTicks = SDL_GetTicks();
+    const pa_usec_t latency = info->buffer_usec + info->sink_usec;
+    r.latencyUs = latency > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(latency);
+    r.musicEpoch = music.epoch;
+    r.musicPlaying = music.playing;
+    r.handedFrames = music.handedFrames;
+    s->reading.write(r);
+  }
+
+  static void onState(pa_context* context, void* userdata) {
+    Session* s = static_cast<Session*>(userdata);
+    if (s->api.contextState(context) == PA_CONTEXT_READY && !s->timer)
+      s->timer = s->api.timerNew(context, s->api.clockNow() + kAskEveryUs, onTimer, s);
+  }
+};
+
+bool PulseLatency::start() {
+  if (session || !sdlPlaysThroughPulse()) return false;
+  void* library = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  Session* s = new Session;
+  s->library = library;
+  std::snprintf(s->pid, sizeof s->pid, "%d", static_cast<int>(getpid()));
+  if (!loadApi(library, s->api) || !(s->mainloop = s->api.mainloopNew())) {
+    dlclose(library);
+    delete s;
+    return false;
+  }
+  s->context = s->api.contextNew(s->api.mainloopApi(s->mainloop), "virl latency");
+  if (s->context) s->api.contextOnState(s->context, Session::onState, s);
+  if (!s->context || s->api.contextConnect(s->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+      s->api.mainloopStart(s->mainloop) < 0) {
+    if (s->context) s->api.contextUnref(s->context);
+    s->api.mainloopFree(s->mainloop);
+    dlclose(library);
+    delete s;
+    return false;
+  }
+  session = s;
+  return true;
+}
+
+void PulseLatency::stop() {
+  if (!session) return;
+  Session* s = session;
+  session = nullptr;
+  s->api.mainloopLock(s->mainloop);
+  if (s->timer) s->api.mainloopApi(s->mainloop)->time_free(s->timer);
+  s->api.contextDisconnect(s->context);
+  s->api.mainloopUnlock(s->mainloop);
+  s->api.mainloopStop(s->mainloop);
+  s->api.contextUnref(s->context);
+  s->api.mainloopFree(s->mainloop);
+  dlclose(s->library);
+  delete s;
+}
+
+PulseReading PulseLatency::latest() const { return session ? session->reading.read() : PulseReading{}; }
+
+}  // namespace virl
