@@ -13,7 +13,7 @@
 #include "base/ticks.h"
 #include "render/offline_timeline.h"
 #include "render/render_hashes.h"
-#include "seek_test_support.h"
+#include "support/seek_test_support.h"
 
 namespace virl {
 namespace {

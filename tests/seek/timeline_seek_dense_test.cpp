@@ -19,7 +19,7 @@
 #include "render/offline_timeline.h"
 #include "render/render_hashes.h"
 #include "seek/timeline_seek.h"
-#include "seek_test_support.h"
+#include "support/seek_test_support.h"
 
 namespace virl {
 namespace {

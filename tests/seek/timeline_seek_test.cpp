@@ -11,7 +11,7 @@
 #include "render/render_hashes.h"
 #include "render/render_session.h"
 #include "seek/timeline_seek.h"
-#include "seek_test_support.h"
+#include "support/seek_test_support.h"
 
 namespace virl {
 namespace {
