@@ -13,18 +13,27 @@ if ! command -v pulseaudio >/dev/null || ! command -v pactl >/dev/null; then
   echo "SKIP: pulseaudio is not installed"
   exit 0
 fi
-out=$(VIRL_AV_SETTINGS=default bash "$source/bench/audio_sync/measure_av.sh" "$build" 1 12 12 2>&1)
-status=$?
-echo "$out"
-if grep -q "private PulseAudio server did not start" <<<"$out"; then
-  echo "SKIP: no PulseAudio server here"
-  exit 0
-fi
-[ $status -eq 0 ] || { echo "FAIL: the measurement failed"; exit 1; }
-median=$(awk -F'|' '$2 ~ /default/ {gsub(/ /, "", $3); print $3}' <<<"$out")
-[ -n "$median" ] || { echo "FAIL: no result"; exit 1; }
-if awk -v m="$median" 'BEGIN { exit !(m > 60 || m < -60) }'; then
-  echo "FAIL: sound $median ms after the frame (allowed: within 60 ms)"
-  exit 1
-fi
-echo "ok: sound $median ms after the frame"
+# A run whose recording broke up too much to be placed in the song (a loaded
+# machine's underruns) says nothing about the sync: up to three runs are made
+# until one measures; a measured median beyond 60 ms fails at once.
+for attempt in 1 2 3; do
+  out=$(VIRL_AV_SETTINGS=default bash "$source/bench/audio_sync/measure_av.sh" "$build" 1 12 12 2>&1)
+  status=$?
+  echo "$out"
+  if grep -q "private PulseAudio server did not start" <<<"$out"; then
+    echo "SKIP: no PulseAudio server here"
+    exit 0
+  fi
+  median=$(awk -F'|' '$2 ~ /default/ {gsub(/ /, "", $3); print $3}' <<<"$out")
+  if [ $status -eq 0 ] && [[ "$median" =~ ^-?[0-9]+(\.[0-9]+)?$ ]]; then
+    if awk -v m="$median" 'BEGIN { exit !(m > 60 || m < -60) }'; then
+      echo "FAIL: sound $median ms after the frame (allowed: within 60 ms)"
+      exit 1
+    fi
+    echo "ok: sound $median ms after the frame"
+    exit 0
+  fi
+  echo "run $attempt measured nothing (status $status); trying again"
+done
+echo "FAIL: three runs measured nothing"
+exit 1
