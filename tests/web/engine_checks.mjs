@@ -79,7 +79,7 @@ const server = http.createServer((request, response) => {
   let body = fs.readFileSync(file);
   if (url === '/virl.data' && simulate.split('+').includes('badtrack')) body = zeroTrack(body);
   if (url === '/index.html')
-    body = String(body).replace('<head>', `<head>\n<script>${probe.replace('%SIMULATE%', simulate)}</script>`);
+    body = String(body).replace('<head>', `<head>\n<script>${probe.replaceAll('%SIMULATE%', simulate)}</script>`);
   response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream',
     'cache-control': 'no-store' });
   response.end(body);
@@ -288,15 +288,19 @@ const cases = [
   }],
 ];
 
+// The engines' tables and the shortfalls run side by side (each lane its
+// own browser), as most of their time is spent waiting on play; lateness is
+// measured under that shared load. VIRL_ENGINES_SERIAL=1 runs one lane at a time.
+const { shortfalls, noSoundServer, momentForms } = await import('./shortfall_checks.mjs');
 const summary = [];
-for (const name of engines) {
+async function tableLane(name) {
   const started = Date.now();
   let engine;
   try {
     engine = await launch(name);
   } catch (e) {
-    check(`${name}: the browser starts`, false, String(e));
-    continue;
+    check(`${name}: the browser starts`, false, String(e).split('\n')[0]);
+    return;
   }
   const row = { engine: name };
   for (const [caseName, run] of cases) {
@@ -310,11 +314,12 @@ for (const name of engines) {
   row.seconds = Math.round((Date.now() - started) / 1000);
   summary.push(row);
 }
-
-// ---- shortfalls, simulated in Chromium and real in Firefox ----
-const { shortfalls, momentForms } = await import('./shortfall_checks.mjs');
-if (!process.env.VIRL_TABLE_ONLY) await shortfalls({ launch, site, shotDir, check, sleep, pageState, stepSince, framesSince, waitState, engines });
-if (!process.env.VIRL_TABLE_ONLY) await momentForms({ launch, site, check, sleep, pageState, waitState, engines });
+const shared = { launch, site, shotDir, check, sleep, pageState, stepSince, framesSince, waitState, engines };
+const lanes = [...engines.map((name) => () => tableLane(name)),
+  () => shortfalls(shared), () => noSoundServer(shared), () => momentForms(shared)];
+if (process.env.VIRL_ENGINES_SERIAL) for (const lane of lanes) await lane();
+else await Promise.all(lanes.map((lane) => lane()));
+summary.sort((a, b) => engines.indexOf(a.engine) - engines.indexOf(b.engine));
 
 console.log('\nengine    load    decoder  audio      keys  #t= frame  frames/10 s  lateness (median / p99)  sound vs picture  time');
 for (const r of summary)

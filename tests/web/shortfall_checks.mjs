@@ -32,7 +32,8 @@ async function attempt(check, name, run) {
   }
 }
 
-export async function shortfalls({ launch, site, shotDir, check, sleep, pageState, stepSince, framesSince, waitState, engines }) {
+export async function shortfalls(shared) {
+  const { launch, shotDir, check, sleep, pageState, stepSince, framesSince, waitState } = shared;
   // Each case: its name, the shortfalls simulated (or '' for none), the
   // viewport, and what it does with the loaded tab; its screen is kept as
   // shortfall-NAME.png where it says so.
@@ -140,41 +141,44 @@ export async function shortfalls({ launch, site, shotDir, check, sleep, pageStat
   ];
   const shotPath = (name) => path.join(shotDir, `shortfall-${name}.png`);
 
-  // Opens the case's tab, waits for the start button, runs it, checks that
-  // nothing reached the console as an error; an exception fails the case.
-  async function run(engine, name, simulate, viewport, body) {
-    let tab = null;
-    try {
-      tab = await engine.open(site + (simulate ? `sim/${simulate}/` : '') + 'index.html', viewport);
-      if (!(await waitState(tab, (s) => s.ready, 60000))) throw new Error('the start button never came');
-      await body(tab);
-      const s = await tab.eval(pageState);
-      check(`${name}: no errors`, s.errors.length === 0, s.errors.slice(0, 3).join(' | '));
-    } catch (e) {
-      check(name, false, String(e).split('\n')[0]);
-    } finally {
-      if (tab) await tab.close().catch(() => {});
-    }
-  }
-
   const chromium = await launch('chromium');
-  for (const [name, simulate, viewport, body] of table) await run(chromium, name, simulate, viewport, body);
+  for (const [name, simulate, viewport, body] of table) await run(chromium, name, simulate, viewport, body, shared);
   await chromium.close();
+}
 
-  // The real one: Firefox with no sound server.
-  if (engines.includes('firefox')) {
-    const firefox = await launch('firefox', { env: { PULSE_SERVER: 'unix:/nonexistent/virl-no-sound' } });
-    await run(firefox, 'Firefox without a sound server', '', {}, async (tab) => {
-      await tab.click('#start');
-      const s = await waitState(tab, (x) => x.frames > 60, 30000);
-      const state = s || await tab.eval(pageState);
-      check('Firefox without a sound server: the show plays, and says so if the sound cannot run',
-        s !== null && (state.audio === 'running' || /sound is blocked or unavailable/.test(state.message)),
-        `audio ${state.audio}, says "${state.message}"`);
-      await tab.screenshot(shotPath('firefox-no-sound-server'));
-    });
-    await firefox.close();
+// Opens a case's tab (with the shortfalls to simulate), waits for the start
+// button, runs the case, checks that nothing reached the console as an
+// error; an exception fails the case.
+async function run(engine, name, simulate, viewport, body, { site, check, pageState, waitState }) {
+  let tab = null;
+  try {
+    tab = await engine.open(site + (simulate ? `sim/${simulate}/` : '') + 'index.html', viewport);
+    if (!(await waitState(tab, (s) => s.ready, 60000))) throw new Error('the start button never came');
+    await body(tab);
+    const s = await tab.eval(pageState);
+    check(`${name}: no errors`, s.errors.length === 0, s.errors.slice(0, 3).join(' | '));
+  } catch (e) {
+    check(name, false, String(e).split('\n')[0]);
+  } finally {
+    if (tab) await tab.close().catch(() => {});
   }
+}
+
+// The real shortfall where it occurs: Firefox with no sound server.
+export async function noSoundServer(shared) {
+  const { launch, shotDir, check, pageState, waitState, engines } = shared;
+  if (!engines.includes('firefox')) return;
+  const firefox = await launch('firefox', { env: { PULSE_SERVER: 'unix:/nonexistent/virl-no-sound' } });
+  await run(firefox, 'Firefox without a sound server', '', {}, async (tab) => {
+    await tab.click('#start');
+    const s = await waitState(tab, (x) => x.frames > 60 && (x.audio === 'running' || x.message !== ''), 30000);
+    const state = s || await tab.eval(pageState);
+    check('Firefox without a sound server: the show plays, and says so if the sound cannot run',
+      s !== null && (state.audio === 'running' || /sound is blocked or unavailable/.test(state.message)),
+      `audio ${state.audio}, says "${state.message}"`);
+    await tab.screenshot(path.join(shotDir, 'shortfall-firefox-no-sound-server.png'));
+  }, shared);
+  await firefox.close();
 }
 
 // Every #t= form in one table: what it parses to, in the page itself; then
