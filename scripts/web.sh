@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The browser build: a static site (index.html, the page's script and style,
+# The browser build: a static site (index.html, the page's script modules and style,
 # virl.js, virl.wasm and virl.data, the packaged pictures, meshes, pattern
 # data and OGG) built with Emscripten into build-web/site.
 #   scripts/web.sh [build]     installs the web build's packages if missing, builds the site
@@ -28,6 +28,13 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 bash scripts/deps.sh web || exit 1
 
+# The bytes a visit downloads: the page, its style and its script modules
+# (every .js of the site, virl.js among them), the pictures, the program and its data.
+download_size() {
+  du -cb "$site"/index.html "$site"/page.css "$site"/*.js "$site"/icon.png "$site"/poster.png "$site"/virl.wasm \
+    "$site"/virl.data | tail -n 1 | cut -f1
+}
+
 build_site() {
   echo "== Desktop data (for the package)"
   if [ ! -f "$native/CMakeCache.txt" ]; then
@@ -38,8 +45,7 @@ build_site() {
   emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" >/dev/null &&
     cmake --build "$web" -j2 || return 1
   local size
-  size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
-    "$site"/virl.data | tail -n 1 | cut -f1)
+  size=$(download_size)
   echo "site: $site, download $size bytes"
 }
 
@@ -90,8 +96,7 @@ case $command in
     count $built
     [ "$built" -eq 0 ] || { echo "$passed passed, $failed failed"; exit 1; }
 
-    size=$(du -cb "$site"/index.html "$site"/page.js "$site"/page.css "$site"/icon.png "$site"/poster.png "$site"/virl.js "$site"/virl.wasm \
-      "$site"/virl.data | tail -n 1 | cut -f1)
+    size=$(download_size)
     if [ "$size" -le "$max_download" ]; then echo "PASS download $size bytes (at most $max_download)"; count 0
     else echo "FAIL download $size bytes, more than $max_download"; count 1; fi
 

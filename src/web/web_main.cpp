@@ -10,6 +10,10 @@
 // offers to play again, which starts a new run from the beginning. The keys
 // of the desktop work here too (overlay, pause, seek), and the page's controls
 // ask the player for the same actions (virl_web_act).
+// Song time is the program's: the scheduler's musicStartTicks on the clock
+// the page provides (virl_web_now_ms, the heard clock). The page keeps no copy;
+// it asks for song time through virl_web_song_ms when it needs it (pausing
+// the track) and for the shown frame's through virl_web_shown_ms.
 // Seeks: the spare time left in a wake once its frame is drawn
 // prepares the whole timeline once, early in the run (the cursor runs ahead
 // of play to the end, saving every half-pattern start on its way), so that any seek
@@ -27,7 +31,7 @@
 #include "base/random.h"
 #include "base/ticks.h"
 #include "gfx/screen.h"
-#include "web/web_page.h"
+#include "web/web_page_library.h"
 #include "web/web_screen.h"
 
 namespace virl {
@@ -68,7 +72,7 @@ bool turn() {
   const uint32_t due = scheduler.nextFrameTicks;
   const uint32_t now = ticksNow();
   const bool goOn = playerTurn(*production, loopState);
-  if (scheduler.nextFrameTicks != due) virl_web_frame_drawn(due, now, scheduler.musicStartTicks);
+  if (scheduler.nextFrameTicks != due) virl_web_frame_drawn(due, now);
   if (goOn) return true;
   emscripten_cancel_main_loop();
   shutDown(*production);
@@ -142,7 +146,7 @@ void startAt(uint32_t songMs) {
 }  // namespace virl
 
 // fromMs 0 plays from the start; anything else starts at the frame at or
-// before that song time (a link to a moment, or the test hook), the same
+// before that song time (a link to a moment), the same
 // frame the offline render shows there.
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   using namespace virl;
@@ -179,6 +183,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
   return production->scheduler->songMs;
 }
 
+// Song time now, in ms: the page's clock (virl_web_now_ms) less the music
+// start; 0 outside a run. During a pause it runs on (resuming moves the music
+// start on by the pause): the page reads it as the pause begins. The music start is a 32-bit tick count: read as
+// signed, as song time 0 lies before the clock's start after a seek ahead
+// early in a run.
+extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_song_ms() {
+  using namespace virl;
+  if (!production) return 0;
+  return virl_web_now_ms() - static_cast<double>(static_cast<int32_t>(production->scheduler->musicStartTicks));
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_paused() { return virl::loopState.paused ? 1 : 0; }
 
 // Frames the seek preparation has covered (the whole show once it is done).
@@ -197,7 +212,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_turns_ms() { return virl::turnsS
 // changed rows and handing them to the canvas), in ms since the program started.
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_present_ms() { return virl::presentSpentMs(); }
 
-// Test hook: turns the preparation off (on) for the runs that follow.
+// Turns the preparation off (on) from now on: for measuring what it costs
+// (the page's test hook, virlHook.setPrepare).
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_set_prepare(int32_t on) { virl::prepareOn = on != 0; }
 
 // Bytes held by the saved points of the timeline.

@@ -6,7 +6,7 @@
 #include <emscripten.h>
 
 #include "driver/music.h"
-#include "web/web_page.h"
+#include "web/web_page_library.h"
 
 namespace virl {
 namespace {

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "gfx/screen.h"
-#include "web/web_page.h"
+#include "web/web_page_library.h"
 
 namespace virl {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "web/web_page.h"
+#include "web/web_page_library.h"
 
 namespace {
 

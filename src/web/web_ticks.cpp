@@ -1,10 +1,10 @@
 // The browser's real clock: the page's clock in whole milliseconds until the
-// music first plays, then the audio clock (web_page.h), so song time, which
+// music first plays, then the audio clock (web_page_library.h), so song time, which
 // is measured on this clock, follows the sound that is heard.
 #include <cstdint>
 
 #include "base/ticks.h"
-#include "web/web_page.h"
+#include "web/web_page_library.h"
 
 namespace virl {
 

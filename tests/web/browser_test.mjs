@@ -4,9 +4,10 @@
 // loading bar, the music, the audio context, the frame period and lateness
 // over 20 s of play (the tab's CPU time is cpu_floor.mjs's), the scene on
 // screen at two song times, Escape and "play again". Then runs brought to chosen song times with
-// the page's "?from=MS" hook: the frame there must hash like the desktop
-// build's frame at that time, and show its scene (one of them through a
-// "#t=" link). The page as a player (player_checks.mjs): keys, mouse, touch
+// "#t=" links (seconds, and once minutes and seconds): the frame there must
+// hash like the desktop build's frame at that time, and show its scene. What
+// is measured on the page is recorded by page_recorder.mjs through the page's
+// hook (window.virlHook). The page as a player (player_checks.mjs): keys, mouse, touch
 // at phone sizes, seek times, the sound in step after every kind of action,
 // the address, the failure messages. No console errors anywhere.
 //   node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR [SITE_DIR]
@@ -15,6 +16,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { launchChromium } from './chromium.mjs';
 import { playerChecks } from './player_checks.mjs';
+import { recordPage } from './page_recorder.mjs';
 
 const [siteUrl, nativeHashPath, shotDir, siteDir] = process.argv.slice(2);
 if (!siteUrl || !nativeHashPath || !shotDir) {
@@ -53,6 +55,7 @@ async function openPage(query, { viewport = { width: 960, height: 720 }, before 
   page.on('console', (m) => { if (m.type() === 'error' && !page.errorsExpected) errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('requestfailed', (r) => { if (!page.errorsExpected) errors.push('request failed: ' + r.url()); });
+  await page.evaluateOnNewDocument(recordPage);
   if (before) await before(page);
   await page.goto(url || siteUrl + 'index.html' + query);
   if (wait) await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
@@ -62,7 +65,7 @@ async function openPage(query, { viewport = { width: 960, height: 720 }, before 
 // The canvas as Rgb565 rows (each channel's top bits, as the page widened them).
 async function canvasRows(page, held) {
   const flat = await page.evaluate((useHeld) => {
-    const data = useHeld ? Module.virlPage.stats.heldFrame
+    const data = useHeld ? virlStats.heldFrame
       : document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;
     const out = new Array(320 * 240);
     for (let i = 0; i < out.length; ++i)
@@ -100,8 +103,8 @@ function letterboxFault(rows) {
 
 async function stats(page) {
   return page.evaluate(() => {
-    const s = Module.virlPage.stats;
-    const audio = Module.virlPage.audioContext();
+    const s = virlStats;
+    const audio = virlHook.audioContext();
     return { pressMs: s.pressMs, musicMs: s.musicMs, runs: s.runs, ended: s.ended, frames: s.frames.length,
       held: s.heldFrame !== null, audio: audio ? audio.state : 'none', now: performance.now() };
   });
@@ -130,7 +133,7 @@ async function waitFor(page, test, timeoutMs) {
       let filled = 0;
       for (let k = 0; k < 28; ++k) if (row[4 * (45 + 8 * k + 4)] > 128) filled += 1;
       window.barSamples.push(filled);
-      if (Module.virlPage.stats.frames.length === 0 && window.barSamples.length < 20000) requestAnimationFrame(sample);
+      if (virlStats.frames.length === 0 && window.barSamples.length < 20000) requestAnimationFrame(sample);
     };
     requestAnimationFrame(sample);
   });
@@ -156,7 +159,7 @@ async function waitFor(page, test, timeoutMs) {
   // 20 s of play: the frame period.
   const firstFrame = (await stats(page)).frames;
   await sleep(20000);
-  const frames = await page.evaluate(() => Module.virlPage.stats.frames);
+  const frames = await page.evaluate(() => virlStats.frames);
   check('frames over the 20 s', frames.length - firstFrame >= 500, `${frames.length - firstFrame} frames`);
   // Two windows of 300 frames from the 20 s, the later first: periods and
   // lateness in the program's own clock (the audio clock). A window passes
@@ -201,13 +204,13 @@ async function waitFor(page, test, timeoutMs) {
 
 // ---- runs brought to chosen song times ----
 const moments = [
-  { ms: 22011, scene: 'title', letterbox: true },
-  { ms: 66000, scene: 'credits', letterbox: true },
-  { ms: 90024, scene: 'logo overlay', letterbox: false, link: '#t=1m30.024s' },
-  { ms: 150018, scene: 'flare field', letterbox: false },
+  { ms: 22011, scene: 'title', letterbox: true, link: '#t=22.011' },
+  { ms: 66000, scene: 'credits', letterbox: true, link: '#t=66' },
+  { ms: 90024, scene: 'logo overlay', letterbox: false, link: '#t=1m30.024s', inStep: true },
+  { ms: 150018, scene: 'flare field', letterbox: false, link: '#t=150.018' },
 ];
 for (const moment of moments) {
-  const page = await openPage(moment.link || `?from=${moment.ms}`);
+  const page = await openPage(moment.link);
   await page.click('#start');
   const held = await waitFor(page, (s) => s.held, 90000);
   if (!held) {
@@ -226,10 +229,10 @@ for (const moment of moments) {
   }
   const playing = await waitFor(page, (s) => s.frames > 30, 10000);
   check(`${moment.scene}: the show plays on from there`, playing !== null && playing.audio === 'running');
-  if (moment.link) {
+  if (moment.inStep) {
     const offsets = await page.evaluate(() => {
-      const loop = Module.virlPage.trackMs();  // heard times wrap at the track's length
-      return Module.virlPage.stats.frames.filter((f) => f.heard !== null).map((f) => {
+      const loop = virlHook.trackMs();  // heard times wrap at the track's length
+      return virlStats.frames.filter((f) => f.heard !== null).map((f) => {
         const d = (f.heard - f.picture) % loop;
         return d > loop / 2 ? d - loop : d < -loop / 2 ? d + loop : d;
       });

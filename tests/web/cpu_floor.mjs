@@ -62,16 +62,25 @@ async function measure(which) {
     // seconds of a run, its cost over the whole show measured apart by
     // seek_cpu.mjs) is left out, so that the span measures what every frame
     // costs, as it does once the preparation is done.
-    await page.goto(siteUrl + 'index.html?prepare=0');
+    // The page's hook (window.virlHook) turns the preparation off and tells
+    // of the music's start and of each frame drawn.
+    await page.goto(siteUrl + 'index.html');
     await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
+    await page.evaluate(() => {
+      window.measured = { music: false, frames: 0 };
+      virlHook.setPrepare(false);
+      virlHook.listen((event, detail) => {
+        if (event === 'play' && !detail.paused) measured.music = true;
+        else if (event === 'frame') measured.frames += 1;
+      });
+    });
     await page.click('#start');
-    await page.waitForFunction(() => Module.virlPage.stats.musicMs !== null && Module.virlPage.stats.frames.length > 0,
-      { timeout: 60000, polling: 100 });
+    await page.waitForFunction(() => measured.music && measured.frames > 0, { timeout: 60000, polling: 100 });
   }
   await sleep(kSettleMs);
   const session = await page.target().createCDPSession();
   await session.send('Performance.enable');
-  const frames = () => page.evaluate(() => (window.floorStats ? floorStats.frames : Module.virlPage.stats.frames.length));
+  const frames = () => page.evaluate(() => (window.floorStats ? floorStats.frames : measured.frames));
   // The program's own drawing, ours only: its time in turns less the time
   // spent presenting (every page showing a picture pays for handing it over).
   const turnsMs = () => page.evaluate(() => (window.floorStats ? 0 : Module._virl_web_turns_ms() - Module._virl_web_present_ms()));

@@ -31,10 +31,10 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 async function state(page) {
   return page.evaluate(() => ({
     shown: Module._virl_web_shown_ms(), paused: Module._virl_web_paused() !== 0, hash: location.hash,
-    muted: Module.virlPage.muted(), help: !document.getElementById('help').hidden,
+    muted: virlHook.state.muted, help: !document.getElementById('help').hidden,
     controls: !document.getElementById('controls').hidden && !document.getElementById('stage').classList.contains('idle'),
-    fullscreenRequests: window.fullscreenRequests || 0, seeks: Module.virlPage.stats.seeks.length,
-    frames: Module.virlPage.stats.frames.length, prepared: Module._virl_web_prepared_frames(),
+    fullscreenRequests: window.fullscreenRequests || 0, seeks: virlStats.seeks.length,
+    frames: virlStats.frames.length, prepared: Module._virl_web_prepared_frames(),
     last: Module._virl_web_timeline(-1), lastPattern: Module._virl_web_timeline(34),
   }));
 }
@@ -55,8 +55,8 @@ async function stepAfter(page, windowMs, sleep) {
   const from = await page.evaluate(() => performance.now() + 100);  // the action's own frame aside
   await sleep(windowMs);
   const offsets = await page.evaluate((t) => {
-    const loop = Module.virlPage.trackMs();  // the track loops: heard times wrap at its length
-    return Module.virlPage.stats.frames.filter((f) => f.at > t && f.heard !== null).map((f) => {
+    const loop = virlHook.trackMs();  // the track loops: heard times wrap at its length
+    return virlStats.frames.filter((f) => f.at > t && f.heard !== null).map((f) => {
       const d = (f.heard - f.picture) % loop;
       return d > loop / 2 ? d - loop : d < -loop / 2 ? d + loop : d;
     });
@@ -116,7 +116,7 @@ export async function playerChecks({ browser, siteUrl, siteDir, shotDir, check, 
   const random = generator(19);
   const times = [];
   const keyNames = ['ArrowLeft', 'ArrowRight', 'Home', 'End', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'];
-  const longest0 = await page.evaluate(() => Module.virlPage.stats.longTasks.length);
+  const longest0 = await page.evaluate(() => virlStats.longTasks.length);
   let dragStep = null, keyStep = null;
   for (let i = 0; i < 20; ++i) {
     const before = (await state(page)).seeks;
@@ -133,13 +133,13 @@ export async function playerChecks({ browser, siteUrl, siteDir, shotDir, check, 
       await page.mouse.up();
     }
     const after = await waitUntil(page, (x) => x.seeks > before, 3000, sleep);
-    const seek = after && await page.evaluate((n) => Module.virlPage.stats.seeks[n], before);
+    const seek = after && await page.evaluate((n) => virlStats.seeks[n], before);
     times.push(seek ? { how, ms: seek.shown - seek.input } : { how, ms: Infinity });
     if (i === 18) keyStep = await stepAfter(page, 1200, sleep);
     else if (i === 19) dragStep = await stepAfter(page, 1200, sleep);
     else await sleep(300 + random() * 500);
   }
-  const longTasks = await page.evaluate((n) => Module.virlPage.stats.longTasks.slice(n).map((t) => t.duration), longest0);
+  const longTasks = await page.evaluate((n) => virlStats.longTasks.slice(n).map((t) => t.duration), longest0);
   const ms = times.map((t) => t.ms);
   const slowest = times.reduce((a, b) => (b.ms > a.ms ? b : a));
   check('20 seeks show their frame in a blink', median(ms) <= kSeekGoalMs && slowest.ms <= kSeekLimitMs,

@@ -1,5 +1,5 @@
 // What preparing the seeks costs the tab: the whole show played twice in
-// one run, once with the preparation turned off ("?prepare=0") and once as
+// one run, once with the preparation turned off (virlHook.setPrepare) and once as
 // the page plays it, each alone in the browser; prints each run's renderer
 // CPU time as a share of one core averaged over the show, their difference,
 // and the preparation's own time. Not part of the test run (about 7 minutes);
@@ -21,14 +21,15 @@ async function rendererSeconds() {
 }
 
 const results = {};
-for (const [name, query] of [['without', '?prepare=0'], ['with', '']]) {
+for (const [name, prepare] of [['without', false], ['with', true]]) {
   const page = await browser.newPage();
-  await page.goto(siteUrl + 'index.html' + query);
+  await page.goto(siteUrl + 'index.html');
   await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
+  await page.evaluate((on) => virlHook.setPrepare(on), prepare);
   const cpu0 = await rendererSeconds();
   const t0 = Date.now();
   await page.click('#start');
-  while (!(await page.evaluate(() => Module.virlPage.stats.ended > 0))) await sleep(1000);
+  while (!(await page.evaluate(() => !document.getElementById('again').hidden))) await sleep(1000);
   const seconds = (Date.now() - t0) / 1000;
   const cpu = (await rendererSeconds()) - cpu0;
   const prepareMs = await page.evaluate(() => Module._virl_web_prepare_ms());

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation_fixtures.h"
+#include "support/foundation_fixtures.h"
 #include "sync/song_clock.h"
 
 namespace virl {

@@ -1,5 +1,5 @@
 // Fixture writers for the foundation tests.
-#include "foundation_fixtures.h"
+#include "support/foundation_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

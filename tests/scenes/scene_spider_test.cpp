@@ -10,7 +10,7 @@
 #include "base/random.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "png_fixture.h"
+#include "support/png_fixture.h"
 #include "scene_support.h"
 #include "scenes/letterbox.h"
 #include "scenes/spider_scene.h"

@@ -13,7 +13,7 @@
 #include "driver/frame_scheduler.h"
 #include "base/random.h"
 #include "base/ticks.h"
-#include "foundation_fixtures.h"
+#include "support/foundation_fixtures.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "sync/song_clock.h"

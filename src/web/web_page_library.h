@@ -1,5 +1,5 @@
-// The calls from the engine's browser side into the page (web_page.js, linked
-// as an Emscripten JS library). Everything the browser offers the program
+// The calls from the engine's browser side into the page (web_page_library.js,
+// linked as an Emscripten JS library; the page's side is src/web/site). Everything the browser offers the program
 // goes through here: the canvas, the keyboard, the clock and Web Audio.
 // Under Node (the hash tool) only webNowMs is ever called.
 #pragma once
@@ -12,6 +12,9 @@ void virl_web_show_rows(const uint8_t* rgba, int32_t top, int32_t rows);
 void virl_web_toggle_fullscreen(void);
 // The real clock in milliseconds: the page's clock until the music first
 // plays, from then on the audio clock (continuous at the switch, never going back).
+// Time flows one way: the page provides this clock, the program measures song
+// time on it (the scheduler's music start) and the page asks the program for
+// song time (virl_web_song_ms) instead of keeping its own.
 double virl_web_now_ms(void);
 // The next queued key event: 0 when none, else key | down << 16 | alt << 17,
 // key being 27 (Escape), 13 (Return), 32 (Space), a lower-case letter, a
@@ -36,10 +39,10 @@ void virl_web_music_mute(int32_t mute);
 int32_t virl_web_music_muted(void);
 // Tells the page that the show has ended (it offers to play again).
 void virl_web_show_ended(void);
-// Tells the page that a frame was drawn: the grid point it was due at, the
-// clock reading when it was drawn and the reading at song time 0 (song time
-// is the clock minus it), all in ms of virl_web_now_ms.
-void virl_web_frame_drawn(double dueMs, double drawnMs, double songStartMs);
+// Tells the page that a frame was drawn: the grid point it was due at and the
+// clock reading when it was drawn, in ms of virl_web_now_ms (the page hands
+// them to its test hook, which measures the frame period and lateness).
+void virl_web_frame_drawn(double dueMs, double drawnMs);
 // Tells the page that a wake of the program's timer is over (the frames due
 // drawn): the page brings its controls and address up to date then.
 void virl_web_after_wake(void);

@@ -8,7 +8,7 @@
 #include "driver/tables.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "png_fixture.h"
+#include "support/png_fixture.h"
 #include "scene_support.h"
 #include "scenes/letterbox.h"
 #include "scenes/title_scene.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "png_fixture.h"
+#include "support/png_fixture.h"
 
 namespace virl::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "driver/loading_console.h"
-#include "foundation_fixtures.h"
+#include "support/foundation_fixtures.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 

@@ -1,6 +1,7 @@
-// Emscripten JS library: the functions of web_page.h. Each hands over to the
-// page's object Module.virlPage (site/page.js), which owns the canvas, the
-// keyboard queue, the clock and the Web Audio graph. Under Node (the hash
+// Emscripten JS library: the functions of web_page_library.h. Each hands over
+// to the page's object Module.virlPage (made by site/main.js from the page's
+// modules), which owns the canvas, the keyboard queue, the clock and the Web
+// Audio graph. Under Node (the hash
 // run) there is no page: the clock is the process's, the caption goes
 // nowhere, and nothing else is called there.
 mergeInto(LibraryManager.library, {
@@ -48,8 +49,8 @@ mergeInto(LibraryManager.library, {
   virl_web_show_ended: function () {
     Module['virlPage'].showEnded();
   },
-  virl_web_frame_drawn: function (dueMs, drawnMs, songStartMs) {
-    Module['virlPage'].frameDrawn(dueMs, drawnMs, songStartMs);
+  virl_web_frame_drawn: function (dueMs, drawnMs) {
+    Module['virlPage'].frameDrawn(dueMs, drawnMs);
   },
   virl_web_after_wake: function () {
     Module['virlPage'].afterWake();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "3d/mesh.h"
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 
 namespace virl {
 namespace {

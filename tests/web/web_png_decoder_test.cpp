@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation_fixtures.h"
+#include "support/foundation_fixtures.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
 #include "web/inflate.h"

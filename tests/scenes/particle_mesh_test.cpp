@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 #include "scenes/particle_mesh.h"
 
 namespace virl {

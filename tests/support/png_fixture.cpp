@@ -1,7 +1,7 @@
 // Minimal PNG writer for test fixtures: one IHDR, one IDAT holding the rows as
 // stored (uncompressed) deflate blocks with filter 0, and IEND. CRC-32 and
 // Adler-32 are computed here, so no image library is needed.
-#include "png_fixture.h"
+#include "support/png_fixture.h"
 
 #include <algorithm>
 #include <array>

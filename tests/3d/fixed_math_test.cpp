@@ -8,7 +8,7 @@
 #include "3d/matrix.h"
 #include "3d/mesh.h"
 #include "3d/reciprocal.h"
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 
 namespace virl {
 namespace {

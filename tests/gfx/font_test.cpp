@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation_fixtures.h"
+#include "support/foundation_fixtures.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 

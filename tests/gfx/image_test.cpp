@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "foundation_fixtures.h"
+#include "support/foundation_fixtures.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
 

@@ -1,0 +1,134 @@
+// The control bar over the picture and what the picture itself takes: the
+// play, mute, volume, help and fullscreen controls, clicks, double-clicks and
+// taps on the picture, the bar hiding while playing after a while without
+// pointer movement (wake shows it), and tick(), which brings the page up to
+// date with the program after each wake of its timer.
+import { state, update, watch } from './state.js';
+import { act, paused, shownMs } from './program.js';
+import { setMuted, setVolume } from './sound.js';
+import { icons } from './icons.js';
+import { canvas, fit, frameBox, stage, toggleFullscreen } from './screen.js';
+import { drawBar, isDragging, redrawBar, takeDrag } from './seekbar.js';
+import { afterTick } from './moment.js';
+import { setPlaybackState } from './media_session.js';
+
+const kIdleMs = 2500;  // the control bar hides after this long without pointer movement
+const controls = document.getElementById('controls'), help = document.getElementById('help');
+const playButton = document.getElementById('play'), muteButton = document.getElementById('mute');
+const volumeSlider = document.getElementById('volume'), helpButton = document.getElementById('help-button');
+const fullscreenButton = document.getElementById('fullscreen');
+
+let idleTimer = 0;
+let lastPointer = 'mouse';  // the kind of pointer that last went down
+let pausedBefore = false;   // the pause the play button shows
+let frameTicks = false;     // an animation frame is asked for
+
+// ---- the help ----
+export const helpOpen = () => !help.hidden;
+export function toggleHelp() { help.hidden = !help.hidden; }
+export function closeHelp() { help.hidden = true; }
+
+// ---- showing and hiding the bar ----
+export function controlsShowing() { return !controls.hidden && !stage.classList.contains('idle'); }
+export function wake() {
+  if (stage.classList.contains('idle')) redrawBar(true);
+  stage.classList.remove('idle');
+  clearTimeout(idleTimer);
+  idleTimer = setTimeout(() => {
+    if (state.showing && !paused() && !isDragging() && help.hidden) stage.classList.add('idle');
+  }, kIdleMs);
+}
+stage.addEventListener('pointermove', (event) => { if (event.pointerType !== 'touch') wake(); });
+stage.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; });
+document.addEventListener('fullscreenchange', () => { fit(); wake(); });
+
+// A run's start-up has finished: the bar comes up.
+export function showControls() {
+  controls.hidden = false;
+  pausedBefore = false;
+  redrawBar(false);
+  wake();
+}
+// The show has ended: the bar and the help go.
+export function hideControls() {
+  controls.hidden = true;
+  help.hidden = true;
+  stage.classList.remove('idle');
+}
+
+// ---- after each wake of the program ----
+// Brought up to date after each wake of the program's timer (at most once
+// per frame, also while paused), and on every animation frame while the
+// controls show, so that they follow the pointer and the fingers at the
+// display's pace. While they are hidden (steady play) there are no animation
+// frames: they would wake the tab at 60 Hz, twice per frame, and each wake
+// costs the tab a turn of its rendering pipeline. The bar and the time are
+// written only while the controls show (wake() has them written anew when
+// they appear).
+function frameTick() {
+  frameTicks = false;
+  tick();
+}
+export function tick() {
+  if (!state.showing) return;
+  const drag = takeDrag();
+  if (drag !== null) act('seekMs', drag);
+  const shown = shownMs();
+  const isPaused = paused();
+  update({ shownMs: shown, paused: isPaused });
+  const pauseBegan = isPaused && !pausedBefore;
+  if (isPaused !== pausedBefore) {
+    pausedBefore = isPaused;
+    playButton.innerHTML = isPaused ? icons.play : icons.pause;
+    playButton.setAttribute('aria-label', isPaused ? 'play' : 'pause');
+    playButton.title = (isPaused ? 'play' : 'pause') + ' (Space, k)';
+    setPlaybackState(isPaused ? 'paused' : 'playing');
+    if (isPaused) stage.classList.remove('idle');
+    else wake();
+  }
+  afterTick(shown, pauseBegan);
+  if (!controlsShowing()) return;
+  if (!frameTicks) {
+    frameTicks = true;
+    requestAnimationFrame(frameTick);
+  }
+  drawBar(shown);
+}
+
+// ---- the buttons and the volume ----
+function drawVolume() {
+  volumeSlider.value = String(state.volume);
+  muteButton.innerHTML = state.muted || state.volume === 0 ? icons.muted : icons.sound;
+  muteButton.setAttribute('aria-label', state.muted ? 'unmute' : 'mute');
+  muteButton.title = (state.muted ? 'unmute' : 'mute') + ' (m)';
+}
+watch((changed) => { if ('volume' in changed || 'muted' in changed) drawVolume(); });
+volumeSlider.addEventListener('input', () => setVolume(Number(volumeSlider.value)));
+fullscreenButton.innerHTML = icons.fullscreen;
+playButton.innerHTML = icons.pause;
+drawVolume();
+
+// The picture: a click pauses and resumes, a double-click goes fullscreen; a
+// tap shows the controls, and while they show, pauses and resumes.
+function onPicture(event) {
+  return event.target === canvas || event.target === frameBox || event.target === stage;
+}
+stage.addEventListener('click', (event) => {
+  if (!state.showing || !onPicture(event)) return;
+  if (!help.hidden) { help.hidden = true; return; }
+  if (lastPointer === 'touch' && !controlsShowing()) { wake(); return; }
+  act('togglePause', 0);
+  wake();
+});
+stage.addEventListener('dblclick', (event) => {
+  if (state.showing && onPicture(event) && lastPointer !== 'touch') toggleFullscreen();
+});
+playButton.addEventListener('click', () => { act('togglePause', 0); wake(); });
+muteButton.addEventListener('click', () => { setMuted(!state.muted); wake(); });
+fullscreenButton.addEventListener('click', () => { toggleFullscreen(); wake(); });
+helpButton.addEventListener('click', () => { toggleHelp(); wake(); });
+help.addEventListener('click', () => { help.hidden = true; });
+// A button clicked with the pointer gives the focus back, so that Space
+// goes on pausing instead of pressing that button again.
+for (const button of [playButton, muteButton, fullscreenButton, helpButton])
+  button.addEventListener('click', (event) => { if (event.detail > 0) button.blur(); });

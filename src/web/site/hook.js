@@ -1,0 +1,37 @@
+// The page's one window for tests and measuring scripts: window.virlHook.
+// The page tells it what happens (notify), it tells whoever listens; it keeps
+// no counts and no test switches of its own (the recorders live with the
+// tests, tests/web). Its fields:
+//   listen(fn)       calls fn(event, detail) for each of:
+//                      'run'    a run starts (a press of start or play again)
+//                      'shown'  the run's start-up has finished; detail.fromMs
+//                               is the #t= moment it started at (0: the start),
+//                               whose frame is on the canvas now
+//                      'play'   the program moved the music to detail.songMs
+//                               (a start or a seek; detail.paused: only the
+//                               point it resumes from moved)
+//                      'rows'   rows of a frame reached the canvas
+//                      'frame'  the program drew a frame: detail.dueMs, the grid
+//                               point it was due at, detail.drawnMs, the clock
+//                               reading when it was drawn (ms of the page's clock)
+//                      'ended'  the show ended
+//   state            the page's state (state.js), to read
+//   audioContext()   the page's AudioContext, null before the first press
+//   heardSongMs()    the song time being heard now, ms, null when nothing plays
+//   songMs()         the program's song time now, ms (what the picture's clock reads)
+//   trackMs()        the track's length, ms (heard song times wrap at it)
+//   setPrepare(on)   turns the program's preparation of seeks off or on from
+//                    now on (to measure what it costs)
+// main.js hands it the answers (provideHook), so that this module imports
+// nothing and every module may tell it what happens.
+const listeners = [];
+
+// Tells the listeners; nothing to do when there are none.
+export function notify(event, detail) {
+  for (const listener of listeners) listener(event, detail);
+}
+
+// answers: { state, audioContext, heardSongMs, songMs, trackMs, setPrepare }.
+export function provideHook(answers) {
+  window.virlHook = Object.freeze({ listen(fn) { listeners.push(fn); }, ...answers });
+}

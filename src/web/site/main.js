@@ -1,0 +1,53 @@
+// The page around the program (virl.js), as ES modules loaded from here:
+//   state.js          the page's state, one object, changed through update()
+//   program.js        the program's exports: facts about the show, actions, song time
+//   sound.js          the heard-time clock and the music through Web Audio, volume and mute
+//   screen.js         the canvas, the picture's size, fullscreen
+//   icons.js          the buttons' pictures
+//   controls.js       the control bar, the picture's clicks and taps, the tick after each wake
+//   seekbar.js        the seek bar, its marks and tip, the time text
+//   keys.js           the keyboard and the program's key queue
+//   moment.js         #t= links: read for a start, written after pauses and seeks
+//   media_session.js  headset and lock-screen controls
+//   run.js            a run's start and end, play again
+//   loader.js         loading the program and its data, the messages
+//   hook.js           window.virlHook, the one window for tests and measuring scripts
+// Song time is the program's (FrameScheduler::musicStartTicks); the page
+// provides the clock it runs on (sound.js's nowMs, read as virl_web_now_ms)
+// and asks the program for song time, never keeping a copy.
+// Here: the object the program calls (Module.virlPage, see
+// src/web/web_page_library.js), the test hook's answers, and the loading.
+// The modules import each other in cycles (the keys start runs, a run's end
+// hides the controls, ...): so at their top level they use only state.js,
+// icons.js, screen.js and hook.js, which import none of the others; everything
+// else only from inside their functions, called later.
+import { state } from './state.js';
+import { showRows, toggleFullscreen } from './screen.js';
+import { audioContext, audioOpen, heardSongMs, loadTrack, nowMs, pauseTrack, playTrack, resumeTrack, setMuted, stopTrack,
+  trackMs } from './sound.js';
+import { setPrepare, songMs } from './program.js';
+import { nextKey } from './keys.js';
+import { tick } from './controls.js';
+import { showEnded } from './run.js';
+import { load } from './loader.js';
+import { notify, provideHook } from './hook.js';
+
+provideHook({ state, audioContext, heardSongMs, songMs, trackMs, setPrepare });
+load({
+  showRows,
+  toggleFullscreen,
+  nowMs,
+  nextKey,
+  setTitle(title) { document.title = title; },
+  audioOpen,
+  loadTrack,
+  playTrack,
+  pauseTrack,
+  resumeTrack,
+  stopTrack,
+  setMuted,
+  muted: () => state.muted,
+  showEnded,
+  afterWake: tick,
+  frameDrawn(dueMs, drawnMs) { notify('frame', { dueMs, drawnMs }); },
+});

@@ -1,0 +1,54 @@
+// Links to a moment: "#t=" in the address. Read once for a run's start
+// (parseMoment); written back after every pause and seek, once the picture
+// shows where it went, together with the media session's position.
+import { keysWaiting } from './keys.js';
+import { updatePositionState } from './media_session.js';
+
+let momentDue = 0;            // a pause or seek happened: the address gets the time after this many ticks
+let momentAfterKeys = false;  // a key that pauses or seeks waits in the queue: the address follows its turn
+
+// "#t=" as media fragments write it: seconds (108, 108.5), h/m/s (1m48s) or
+// colons (1:48), optionally "npt:" and an end after a comma (ignored).
+// Returns milliseconds, or 0 when there is none or it does not parse.
+export function parseMoment(hash) {
+  const m = /(?:^#|&)t=(?:npt:)?([^&,]*)/.exec(hash);
+  if (!m) return 0;
+  const text = decodeURIComponent(m[1]);
+  let seconds = NaN;
+  let parts;
+  if ((parts = /^(?:(\d+)h)?(?:(\d+)m)?(?:(\d+(?:\.\d+)?)s?)?$/.exec(text)) && text !== '')
+    seconds = (Number(parts[1]) || 0) * 3600 + (Number(parts[2]) || 0) * 60 + (Number(parts[3]) || 0);
+  else if ((parts = /^(?:(\d+):)?(\d+):(\d+(?:\.\d+)?)$/.exec(text)))
+    seconds = (Number(parts[1]) || 0) * 3600 + Number(parts[2]) * 60 + Number(parts[3]);
+  return Number.isFinite(seconds) && seconds > 0 ? Math.floor(seconds * 1000 + 1e-6) : 0;
+}
+function writeMoment(ms) {
+  const seconds = (Math.max(0, ms) / 1000).toFixed(3).replace(/\.?0+$/, '');
+  history.replaceState(history.state, '', '#t=' + seconds);
+}
+
+// The player was asked for an action: the address follows after the next tick.
+export function momentSoon() {
+  momentDue = Math.max(momentDue, 1);
+}
+// A key that pauses or seeks went into the queue: the address follows the
+// program's turn that takes it.
+export function momentAfterKey() {
+  momentAfterKeys = true;
+}
+
+// After each tick of the controls: shown is the shown frame's song time (ms),
+// pauseBegan whether the player paused since the tick before.
+export function afterTick(shown, pauseBegan) {
+  if (pauseBegan) momentSoon();
+  // The program drains the queue in one turn and acts on every key in it,
+  // so once the queue is empty the picture shows the key's moment.
+  if (momentAfterKeys && !keysWaiting()) {
+    momentAfterKeys = false;
+    momentSoon();
+  }
+  if (momentDue > 0 && --momentDue === 0) {
+    writeMoment(shown);
+    updatePositionState(shown);
+  }
+}
