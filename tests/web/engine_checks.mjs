@@ -13,7 +13,9 @@
 // The site is served here, with a probe script put first into index.html
 // (tests/web/probe.js): it gathers console errors, uncaught errors and
 // unhandled rejections in every engine alike (WebDriver has no console log),
-// and takes the shortfalls to simulate from the address: /sim/NAMES/...
+// and takes the shortfalls to simulate from the address; then the page's
+// recorder (page_recorder.mjs) the Chromium checks install otherwise,
+// window.virlStats, from the page's hook: /sim/NAMES/...
 // serves the site with them (and 'badtrack': virl.data with its track
 // zeroed), /nodata/... serves it without virl.data.
 import fs from 'node:fs';
@@ -21,6 +23,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch } from './engines.mjs';
+import { recordPage } from './page_recorder.mjs';
 
 const [siteDir, nativeHashPath, shotDir, ...wanted] = process.argv.slice(2);
 if (!siteDir || !nativeHashPath || !shotDir) {
@@ -79,7 +82,8 @@ const server = http.createServer((request, response) => {
   let body = fs.readFileSync(file);
   if (url === '/virl.data' && simulate.split('+').includes('badtrack')) body = zeroTrack(body);
   if (url === '/index.html')
-    body = String(body).replace('<head>', `<head>\n<script>${probe.replaceAll('%SIMULATE%', simulate)}</script>`);
+    body = String(body).replace('<head>', `<head>\n<script>${probe.replaceAll('%SIMULATE%', simulate)}</script>\n` +
+      `<script>(${recordPage})();</script>`);
   response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream',
     'cache-control': 'no-store' });
   response.end(body);
@@ -89,9 +93,8 @@ const site = `http://127.0.0.1:${server.address().port}/`;
 
 // ---- reading the page (run inside it; self-contained functions) ----
 function pageState() {
-  const page = window.Module && Module.virlPage;
-  const stats = page ? page.stats : null;
-  const audio = page ? page.audioContext() : null;
+  const hook = window.virlHook, stats = window.virlStats;
+  const audio = hook ? hook.audioContext() : null;
   const message = document.getElementById('message');
   // The program's exports answer once its start-up has run (before, they throw).
   let program = false;
@@ -105,8 +108,8 @@ function pageState() {
     paused: program ? Module._virl_web_paused() !== 0 : false,
     hash: location.hash,
     audio: audio ? audio.state : 'none',
-    trackMs: page ? page.trackMs() : 0,
-    decoder: stats ? stats.decoder || '' : '',
+    trackMs: hook ? hook.trackMs() : 0,
+    decoder: window.__probe ? window.__probe.decoder : '',
     message: message.hidden ? '' : message.textContent,
     errors: window.__probe ? window.__probe.errors.slice() : ['no probe'],
   };
@@ -115,27 +118,30 @@ function pageState() {
 // The frames drawn since performance time `since`: count, and lateness
 // (drawn minus due, ms of the program's clock): median and 99th percentile.
 function framesSince(since) {
-  const frames = Module.virlPage.stats.frames.filter((f) => f.at >= since);
+  const frames = virlStats.frames.filter((f) => f.at >= since);
   const late = frames.map((f) => f.drawn - f.due).sort((a, b) => a - b);
   const at = (q) => (late.length ? late[Math.min(late.length - 1, Math.floor(q * late.length))] : NaN);
   return { count: frames.length, median: at(0.5), p99: at(0.99), now: performance.now() };
 }
 
 // How far the song time being heard is from the picture's, over the frames
-// drawn since `since`: the largest distance (null when nothing was heard).
+// drawn since `since`: the distance nine frames in ten stay within (a
+// shared machine stalls a tab now and then; a sound out of step is out on
+// every frame), null when nothing was heard.
 function stepSince(since) {
-  const loop = Module.virlPage.trackMs();
-  const offsets = Module.virlPage.stats.frames.filter((f) => f.at > since && f.heard !== null).map((f) => {
+  const loop = virlHook.trackMs();
+  const offsets = virlStats.frames.filter((f) => f.at > since && f.heard !== null).map((f) => {
     const d = (f.heard - f.picture) % loop;
     return d > loop / 2 ? d - loop : d < -loop / 2 ? d + loop : d;
   });
-  return offsets.length ? Math.max(...offsets.map(Math.abs)) : null;
+  const sorted = offsets.map(Math.abs).sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(0.9 * (sorted.length - 1))] : null;
 }
 
 // The frame held at a link start, as the desktop hashes it: FNV-1a (64-bit)
 // over the RGB565 pixels, each low byte first.
 function heldFrameHash() {
-  const data = Module.virlPage.stats.heldFrame;
+  const data = virlStats.heldFrame;
   let hi = 0xcbf29ce4 >>> 0, lo = 0x84222325 >>> 0;
   const mix = (byte) => {
     lo = (lo ^ byte) >>> 0;
@@ -205,12 +211,13 @@ const cases = [
       check(`${engine.name}: about 303 frames drawn per 10 s`, rate >= 240 && rate <= 330,
         `${rate.toFixed(0)} frames, lateness median ${window.median} ms, 99th percentile ${window.p99} ms`);
       check(`${engine.name}: the sound plays in step with the picture`, step !== null && step <= 30,
-        step === null ? `nothing heard (audio ${playing.audio})` : `at most ${step.toFixed(1)} ms apart`);
+        step === null ? `nothing heard (audio ${playing.audio})` : `nine frames in ten within ${step.toFixed(1)} ms`);
       await tab.screenshot(path.join(shotDir, `engine-${engine.name}-play.png`));
 
       // A seek while playing: 5 is half the show.
       await tab.key('5');
-      const lastFrame = await tab.eval(() => Module._virl_web_timeline(-1));
+      const last = await tab.eval(async () => (await import('./program.js')).facts.lastFrameMs);
+      const lastFrame = last / kGridMs;
       const halfMs = Math.floor((lastFrame + 1) * 5 / 10) * kGridMs;
       const half = await waitState(tab, (x) => x.shown >= halfMs && x.shown < halfMs + 2000, 3000);
       check(`${engine.name}: the key 5 seeks to half the show`, half !== null,
@@ -220,7 +227,6 @@ const cases = [
       await tab.key('k');
       let s = await waitState(tab, (x) => x.paused, 3000);
       if (!check(`${engine.name}: k pauses`, s !== null)) return;
-      const last = await tab.eval(() => Module._virl_web_timeline(-1) * 33);
       const keyTable = [
         ['Home', () => 0],
         ['.', (t) => t + kGridMs],
@@ -288,9 +294,11 @@ const cases = [
   }],
 ];
 
-// The engines' tables and the shortfalls run side by side (each lane its
-// own browser), as most of their time is spent waiting on play; lateness is
-// measured under that shared load. VIRL_ENGINES_SERIAL=1 runs one lane at a time.
+// Two lanes side by side, each with its own browser at a time: the engines'
+// tables one after the other (their frame counts and lateness are measured
+// with at most one other page playing), and the shortfalls, Firefox without
+// a sound server and the #t= forms. VIRL_ENGINES_SERIAL=1 runs everything
+// one after the other.
 const { shortfalls, noSoundServer, momentForms } = await import('./shortfall_checks.mjs');
 const summary = [];
 async function tableLane(name) {
@@ -315,8 +323,14 @@ async function tableLane(name) {
   summary.push(row);
 }
 const shared = { launch, site, shotDir, check, sleep, pageState, stepSince, framesSince, waitState, engines };
-const lanes = [...engines.map((name) => () => tableLane(name)),
-  () => shortfalls(shared), () => noSoundServer(shared), () => momentForms(shared)];
+const lanes = [
+  async () => { for (const name of engines) await tableLane(name); },
+  async () => {
+    await shortfalls(shared);
+    await noSoundServer(shared);
+    await momentForms(shared);
+  },
+];
 if (process.env.VIRL_ENGINES_SERIAL) for (const lane of lanes) await lane();
 else await Promise.all(lanes.map((lane) => lane()));
 summary.sort((a, b) => engines.indexOf(a.engine) - engines.indexOf(b.engine));

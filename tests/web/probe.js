@@ -1,7 +1,8 @@
 // Put first into the page by engine_checks.mjs's server, before anything of
 // the page runs. It gathers what would reach the console as an error in
 // window.__probe.errors (console.error, uncaught errors, unhandled
-// rejections), the same way in every engine, and simulates the shortfalls
+// rejections), the same way in every engine, keeps the decoder that read the
+// track in window.__probe.decoder, and simulates the shortfalls
 // named in %SIMULATE% ('+' between names):
 //   suspended     every AudioContext stays suspended (resume() does nothing)
 //                 until window.__probe.allowSound() is called, as in an
@@ -19,6 +20,11 @@
   };
   window.addEventListener('error', (e) => probe.errors.push('uncaught: ' + (e.message || e.type)));
   window.addEventListener('unhandledrejection', (e) => probe.errors.push('unhandled rejection: ' + String(e.reason)));
+  // Which decoder read the track ('browser', 'page' or 'none'), from the page's hook.
+  probe.decoder = '';
+  document.addEventListener('DOMContentLoaded', () => {
+    if (window.virlHook) virlHook.listen((event, detail) => { if (event === 'decoded') probe.decoder = detail.by; });
+  });
 
   if (simulate.has('suspended') && window.AudioContext) {
     const proto = AudioContext.prototype;

@@ -62,7 +62,7 @@ export async function shortfalls(shared) {
       check('a context kept suspended: a tap on the line tries again, the sound joins in step, the line goes',
         joined !== null && step !== null && step <= 30,
         `${joined ? 'running' : 'still ' + (await tab.eval(pageState)).audio}, ` +
-        `sound at most ${step === null ? '-' : step.toFixed(1)} ms from the picture`);
+        `sound within ${step === null ? "-" : step.toFixed(1)} ms of the picture (nine frames in ten)`);
     }],
     ['suspended, a key', 'suspended', {}, async (tab) => {
       await tab.key(' ');
@@ -80,15 +80,15 @@ export async function shortfalls(shared) {
       const step = playing ? await tab.eval(stepSince, 0) : null;
       const s = await tab.eval(pageState);
       check('a refused decode: the page decodes the track itself and plays it in step, saying nothing',
-        playing !== null && s.decoder === 'wasm' && s.audio === 'running' && step !== null && step <= 30 && s.message === '',
-        `decoder ${s.decoder}, audio ${s.audio}, sound at most ${step} ms from the picture ${s.message}`);
+        playing !== null && s.decoder === 'page' && s.audio === 'running' && step !== null && step <= 30 && s.message === '',
+        `decoder ${s.decoder}, audio ${s.audio}, sound within ${step} ms of the picture (nine frames in ten) ${s.message}`);
       await tab.screenshot(shotPath('nodecode'));
     }],
     ['two decoders', '', {}, async (tab) => {
       // The page's decoder against the browser's, sample for sample.
       const compared = await tab.eval(async () => {
         const bytes = Module.FS.readFile('data/tirrowave.ogg');
-        const own = await Module.virlPage.decodeVorbis(bytes);
+        const own = await (await import('./sound.js')).ownDecode(bytes);
         const context = new OfflineAudioContext(2, 1, own.sampleRate);
         const theirs = await context.decodeAudioData(bytes.slice().buffer);
         let worst = 0;
@@ -195,9 +195,12 @@ export async function momentForms({ launch, site, check, pageState, waitState })
   await attempt(check, 'every #t= form', async () => {
     const tab = await chromium.open(site + 'index.html');
     await waitState(tab, (s) => s.ready, 60000);
-    const got = await tab.eval((table) => table.map(([hash]) => {
-      try { return Module.virlPage.parseMoment(hash); } catch (e) { return 'threw ' + e.name; }
-    }), forms);
+    const got = await tab.eval(async (table) => {
+      const { parseMoment } = await import('./moment.js');
+      return table.map(([hash]) => {
+        try { return parseMoment(hash); } catch (e) { return 'threw ' + e.name; }
+      });
+    }, forms);
     const wrong = forms.map(([hash, want], i) => [hash, want, got[i]]).filter(([, want, had]) => had !== want)
       .map(([hash, want, had]) => `${hash || '(none)'}: ${had} (want ${want})`);
     check(`every #t= form: ${forms.length} good and bad, each parsed or ignored`, wrong.length === 0, wrong.join(', '));

@@ -1,7 +1,9 @@
 // The page around the program (virl.js), as ES modules loaded from here:
 //   state.js          the page's state, one object, changed through update()
 //   program.js        the program's exports: facts about the show, actions, song time
-//   sound.js          the heard-time clock and the music through Web Audio, volume and mute
+//   sound.js          the heard-time clock and the music through Web Audio, volume and mute,
+//                     and what the page does when the sound cannot play
+//   vorbis.js         the page's own Ogg Vorbis decoding (the program's stb_vorbis)
 //   screen.js         the canvas, the picture's size, fullscreen
 //   icons.js          the buttons' pictures
 //   controls.js       the control bar, the picture's clicks and taps, the tick after each wake
