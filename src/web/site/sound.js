@@ -35,7 +35,7 @@ let audio = null;             // made on the first press of start
 let triedAudio = false;       // made or tried (an engine may have no sound device at all)
 let gain = null;              // the volume, between the track and the output
 const offlineContexts = new Map();  // rate -> an OfflineAudioContext to decode and make buffers with
-const tracks = new Map();     // path -> { state: 0 decoding, 1 ready, -1 failed, buffer }
+const tracks = new Map();     // path -> { state: 0 decoding, 1 done, buffer (null: none could decode it) }
 let track = null;             // the track being played (an AudioBuffer)
 let source = null;            // the node playing it
 let sourceStart = 0, sourceOffset = 0;  // the context time it starts at and its offset there (s)
