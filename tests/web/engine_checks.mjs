@@ -205,6 +205,7 @@ const cases = [
       const window = await tab.eval(framesSince, from);
       const step = await tab.eval(stepSince, from + 500);
       const rate = window.count * kPlayWindowMs / (window.now - from);
+      row.audio = (await tab.eval(pageState)).audio;  // at the end of the window: a context may start late
       row.frames = Math.round(rate);
       row.lateness = `${window.median} / ${window.p99} ms`;
       row.step = step === null ? 'silent' : `${step.toFixed(1)} ms`;

@@ -127,8 +127,14 @@ export async function shortfalls(shared) {
         const back = await tab.eval(filled);
         await tab.click('#fullscreen');
         const byButton = await tab.eval(filled);
-        check(`no Fullscreen API (${viewport.width}x${viewport.height}): f and the button fill the window, f again leaves`,
-          fills(byKey) && !back.on && fills(byButton) && byKey.button, JSON.stringify({ byKey, back, byButton }));
+        await tab.key('Escape');
+        const escaped = await tab.eval(filled);
+        await sleep(300);
+        const playing = await tab.eval(() => !document.getElementById('controls').hidden);  // hidden once the show ends
+        check(`no Fullscreen API (${viewport.width}x${viewport.height}): f and the button fill the window, ` +
+          'f again and Escape leave it (the show goes on)',
+          fills(byKey) && !back.on && fills(byButton) && byKey.button && !escaped.on && playing,
+          JSON.stringify({ byKey, back, byButton, escaped, playing }));
       }]),
     // The line before the press: keys on a desktop, "tap" on a touch screen, never over the title.
     ...[['keys', { width: 1280, height: 800 }, /Space/], ['touch', { width: 390, height: 844, isMobile: true, hasTouch: true }, /^Tap start/]]
