@@ -13,11 +13,13 @@
 // The site is served here, with a probe script put first into index.html
 // (tests/web/probe.js): it gathers console errors, uncaught errors and
 // unhandled rejections in every engine alike (WebDriver has no console log),
-// and takes the shortfalls to simulate from the address; then the page's
-// recorder (page_recorder.mjs) the Chromium checks install otherwise,
-// window.virlStats, from the page's hook: /sim/NAMES/...
-// serves the site with them (and 'badtrack': virl.data with its track
-// zeroed), /nodata/... serves it without virl.data.
+// and takes the shortfalls to simulate from the address. After it comes the
+// tests' recorder (page_recorder.mjs, which the Chromium checks install
+// through the DevTools protocol instead), keeping window.virlStats from the
+// page's hook. /sim/NAMES/... serves the site with those shortfalls (and
+// 'badtrack': virl.data with its track zeroed), /nodata/... without virl.data.
+// VIRL_ENGINES_SERIAL=1 runs the lanes (below) one after the other;
+// VIRL_TRACE=1 prints every wait for the page as it begins.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
