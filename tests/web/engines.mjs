@@ -88,8 +88,10 @@ async function freePort() {
 async function launchWebKit(env) {
   const screen = await display();
   const port = await freePort();
+  // Its own process group, so that closing ends the driver and every
+  // MiniBrowser and web process it started, whatever state they are in.
   const driver = spawn(process.env.VIRL_WEBKITDRIVER || '/usr/bin/WebKitWebDriver', [`--port=${port}`],
-    { stdio: 'ignore', env: { ...process.env, ...env, DISPLAY: screen.name } });
+    { stdio: 'ignore', detached: true, env: { ...process.env, ...env, DISPLAY: screen.name } });
   const base = `http://127.0.0.1:${port}`;
   async function call(method, path, body) {
     const response = await fetch(base + path, { method, headers: { 'content-type': 'application/json' },
@@ -144,7 +146,7 @@ async function launchWebKit(env) {
     },
     async close() {
       for (const at of sessions) await call('DELETE', at).catch(() => {});
-      driver.kill();
+      try { process.kill(-driver.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
       screen.stop();
     },
   };
