@@ -6,11 +6,12 @@
 #   scripts/web.sh serve [PORT]  builds, then serves the site on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh test        builds, then checks it: the golden frames in the browser
 #                              build under Node against the desktop build's, the download
-#                              size, the page in headless Chromium and its CPU time next
-#                              to a bare page's, then the page in Chromium, Firefox ESR
-#                              and WebKitGTK with one table of cases and what it does
-#                              where an engine falls short (tests/web), their sound
-#                              going to a private PulseAudio server with a null sink;
+#                              size, the page in headless Chromium (tests/web) and its CPU
+#                              time next to a bare page's (bench/web/cpu_floor.mjs), then
+#                              the page in Chromium, Firefox ESR and WebKitGTK with one
+#                              table of cases and what it does where an engine falls
+#                              short (tests/web/engine_checks.mjs), their sound going to a
+#                              private PulseAudio server with a null sink;
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
@@ -124,6 +125,7 @@ case $command in
     fi
 
     echo "== The page in headless Chromium"
+    # One npm install serves the tests (tests/web) and the measuring scripts (bench/web).
     (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts >"$work/npm.log" 2>&1) || {
       cat "$work/npm.log"; echo "FAIL npm ci in tests/web"; count 1; echo "$passed passed, $failed failed"; exit 1; }
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -134,8 +136,8 @@ case $command in
       sleep 0.1
     done
     node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
-    echo "== The page's CPU time next to a bare page's (tests/web/floor.html)"
-    node tests/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
+    echo "== The page's CPU time next to a bare page's (bench/web/floor.html)"
+    node bench/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
     echo "== The page in Chromium, Firefox ESR and WebKitGTK (tests/web/engine_checks.mjs)"
     engines_start=$(date +%s)
     if start_pulse "$work/pulse"; then

@@ -8,7 +8,8 @@
 #include "3d/matrix.h"
 #include "3d/mesh.h"
 #include "3d/reciprocal.h"
-#include "support/mesh_test_support.h"
+#include "support/mesh_fixtures.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -87,7 +88,7 @@ void expectMatrix(const Matrix3& actual, const Matrix3& expected) {
 }
 
 TEST(FixedMath, FromAnglesAtTableIndexZeroIsTheIdentity) {
-  testing::ensureTables();
+  fixture::ensureTables();
   Matrix3 identity;
   Matrix3::identity(identity);
   const struct {
@@ -174,7 +175,7 @@ TEST(FixedMath, TransformTakesTheVectorThroughTheColumns) {
 }
 
 TEST(FixedMath, CameraUpdateStoresReducedAngles) {
-  testing::ensureTables();
+  fixture::ensureTables();
   const struct {
     int32_t x, y, z;
     int32_t reducedX, reducedY, reducedZ;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "3d/mesh.h"
-#include "support/mesh_test_support.h"
+#include "support/mesh_fixtures.h"
 
 namespace virl {
 namespace {

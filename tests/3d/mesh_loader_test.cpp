@@ -8,7 +8,7 @@
 #include <string>
 
 #include "3d/mesh.h"
-#include "support/mesh_test_support.h"
+#include "support/mesh_fixtures.h"
 
 namespace virl {
 namespace {

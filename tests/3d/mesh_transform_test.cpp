@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "3d/mesh.h"
-#include "support/mesh_test_support.h"
+#include "support/mesh_fixtures.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 class MeshTransformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::ensureTables();
+    fixture::ensureTables();
     screen = testing::cleanScreen();
     Camera& camera = *screen->camera;
     Matrix3::identity(camera.matrix);

@@ -113,7 +113,9 @@ TEST(MainLoopKeys, PlayerKeysMoveTheShownFrame) {
       EXPECT_TRUE(playerTurn(production, state)) << "step " << index;
       EXPECT_EQ(state.paused, step.pausedAfter) << "step " << index;
       EXPECT_EQ(production.music.muted(), step.mutedAfter) << "step " << index;
-      if (step.frameAfter != kAny) EXPECT_EQ(shownFrame(production), step.frameAfter) << "step " << index;
+      if (step.frameAfter != kAny) {
+        EXPECT_EQ(shownFrame(production), step.frameAfter) << "step " << index;
+      }
       if (step.key == SDLK_1) {
         const uint32_t ms = shownFrame(production) * kFramePeriodMs;
         EXPECT_LE(ms, tenth);

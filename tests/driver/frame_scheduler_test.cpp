@@ -13,9 +13,10 @@
 #include "driver/frame_scheduler.h"
 #include "base/random.h"
 #include "base/ticks.h"
-#include "support/foundation_fixtures.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "support/font_sheet_fixture.h"
+#include "support/scratch_dir.h"
 #include "sync/song_clock.h"
 
 namespace virl {

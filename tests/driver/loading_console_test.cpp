@@ -9,9 +9,10 @@
 #include <string>
 
 #include "driver/loading_console.h"
-#include "support/foundation_fixtures.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "support/font_sheet_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace virl {
 namespace {

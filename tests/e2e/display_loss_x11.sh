@@ -8,47 +8,10 @@
 set -u
 binary=$(realpath "$1")
 build=$(realpath "$2")
-work=$(mktemp -d)
-xvfb_pid=""
-virl_pid=""
-cleanup() {
-  exec 2>/dev/null  # no job notices for the processes killed here
-  [ -n "$virl_pid" ] && kill -9 "$virl_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/stdout.txt" ] && sed 's/^/  stdout: /' "$work/stdout.txt"
-  [ -f "$work/stderr.txt" ] && tail -n 5 "$work/stderr.txt" | sed 's/^/  stderr: /'
-  exit 1
-}
-
 source "$(dirname "$0")/lib/xvfb.sh"
+x11_session "$build" "$binary"
 # Each start takes a new server on a free display number.
-start_x() { start_xvfb 141 190 640x480x24; }
-
-cp -r "$build/data" "$work/data"
-# Leak checking is left to the headless run, as in the other X11 tests.
-asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-# Starts the program, waits for its window and lets the main loop run.
-start_virl() {
-  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$asan_options" \
-    "$binary" >stdout.txt 2>stderr.txt </dev/null) &
-  virl_pid=$!
-  local window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^VIRL by quastel$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$virl_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled \"VIRL by quastel\""
-  sleep 3
-  kill -0 "$virl_pid" 2>/dev/null || fail "the program ended during start-up"
-}
+start_x() { start_xvfb 191 240 640x480x24; }
 
 # Waits up to limit_ms for the program to end; sets status and elapsed_ms
 # (counted from start_ns), or fails.

@@ -9,65 +9,9 @@
 set -u
 binary=$(realpath "$1")
 build=$(realpath "$2")
-work=$(mktemp -d)
-xvfb_pid=""
-virl_pid=""
-# Ends the program and waits for it; one that has not ended after 10 s is
-# killed. The X server must outlive it: SDL waits for X events while it
-# closes its window and would spin for ever once the server is gone.
-stop_virl() {
-  [ -n "$virl_pid" ] || return 0
-  kill -CONT "$virl_pid" 2>/dev/null
-  kill "$virl_pid" 2>/dev/null
-  for _ in $(seq 100); do
-    kill -0 "$virl_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$virl_pid" 2>/dev/null
-  wait "$virl_pid" 2>/dev/null
-  virl_pid=""
-}
-cleanup() {
-  stop_virl
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/stdout.txt" ] && sed 's/^/  stdout: /' "$work/stdout.txt"
-  [ -f "$work/stderr.txt" ] && tail -n 5 "$work/stderr.txt" | sed 's/^/  stderr: /'
-  exit 1
-}
-
 source "$(dirname "$0")/lib/xvfb.sh"
+x11_session "$build" "$binary"
 start_xvfb 141 190 1280x1024x24
-cp -r "$build/data" "$work/data"
-
-# In a sanitizer build the leak check is left to the headless runs: under X11
-# the video driver's libraries keep allocations past exit in code already
-# unloaded, which LeakSanitizer cannot attribute.
-asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-# Starts the program with the given options and waits for its window and the
-# end of loading; sets virl_pid and window.
-start_virl() {
-  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$asan_options" \
-    "$binary" "$@" >stdout.txt 2>stderr.txt </dev/null) &
-  virl_pid=$!
-  window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^VIRL by quastel$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$virl_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled \"VIRL by quastel\" with $*"
-  sleep 3
-  kill -0 "$virl_pid" 2>/dev/null || fail "the program ended during start-up with $*"
-}
-
-geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 
 # Waits up to 5 s for the window to take the given size.
 wait_for_geometry() {

@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "support/foundation_fixtures.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "support/font_sheet_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace virl {
 namespace {

@@ -7,9 +7,10 @@
 
 #include <vector>
 
-#include "support/foundation_fixtures.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
+#include "support/png_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace virl {
 namespace {
@@ -20,7 +21,7 @@ TEST(ImageLoad, FullScreenPictureIsRowMajor) {
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x)
       pixels[y * kScreenWidth + x] = fixture::colourFor565(static_cast<Rgb565>((y << 9) ^ x));
-  fixture::writePng("data/full.png", kScreenWidth, kScreenHeight, pixels);
+  ASSERT_TRUE(fixture::writePng("data/full.png", kScreenWidth, kScreenHeight, pixels));
   Image image("data/full.png");
   EXPECT_EQ(image.width, 320);
   EXPECT_EQ(image.height, 240);
@@ -46,7 +47,7 @@ TEST(ImageLoad, ColoursConvertToRgb565AndOddWidthsKeepTheirRows) {
   std::vector<uint32_t> pixels;
   for (const auto& c : cases) pixels.push_back(c.rgb);
   fixture::ScratchDir dir;
-  fixture::writePng("odd.png", 3, 3, pixels);
+  ASSERT_TRUE(fixture::writePng("odd.png", 3, 3, pixels));
   Image image("odd.png");
   ASSERT_EQ(image.width, 3);
   ASSERT_EQ(image.height, 3);
@@ -57,7 +58,7 @@ TEST(ImageLoad, ColoursConvertToRgb565AndOddWidthsKeepTheirRows) {
 TEST(ImageLoad, ThePngAlphaChannelIsDropped) {
   fixture::ScratchDir dir;
   // RGBA: red fully transparent, green half, blue opaque, white transparent.
-  fixture::writePng("alpha.png", 2, 2, {0xFF000000, 0x00FF0080, 0x0000FFFF, 0xFFFFFF00}, true);
+  ASSERT_TRUE(fixture::writePng("alpha.png", 2, 2, {0xFF000000, 0x00FF0080, 0x0000FFFF, 0xFFFFFF00}, true));
   Image image("alpha.png");
   const Rgb565 expected[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(image.pixels[i], expected[i]) << i;

@@ -5,8 +5,9 @@
 
 #include <memory>
 
-#include "support/mesh_test_support.h"
 #include "scenes/particle_mesh.h"
+#include "support/mesh_fixtures.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class ParticleMeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::ensureTables();
+    fixture::ensureTables();
     screen = testing::cleanScreen();
     flare = std::make_unique<Image>(16, 16);
     for (int i = 0; i < 256; ++i) flare->pixels[i] = 63 << 5;  // full weight everywhere

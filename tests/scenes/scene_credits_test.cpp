@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "base/random.h"
+#include "flare_fixture.h"
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/credits_scene.h"
-#include "second_half_fixtures.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -41,7 +42,7 @@ uint16_t creditAlphaPixel(int i) {
 class CreditsSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensureTables();
+    fixture::ensureTables();
     test::PatternBuilder().install();
     demoSrand(1);
   }

@@ -11,10 +11,11 @@
 #include "scene_support.h"
 #include "scenes/feedback_scene.h"
 #include "scenes/letterbox.h"
+#include "support/tables_fixture.h"
 
 using namespace virl;
 using virl::test::advanceClockTo;
-using virl::test::ensureTables;
+using virl::fixture::ensureTables;
 using virl::test::PatternBuilder;
 
 namespace {

@@ -10,10 +10,11 @@
 
 #include "base/random.h"
 #include "driver/tables.h"
+#include "flare_fixture.h"
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/flare_scene.h"
-#include "second_half_fixtures.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -30,7 +31,7 @@ uint16_t backgroundPixel(int i) { return static_cast<uint16_t>(i & 0xFFFF); }
 class FlareSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensureTables();
+    fixture::ensureTables();
     test::PatternBuilder().install();
     demoSrand(1);
   }

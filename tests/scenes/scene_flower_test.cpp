@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "base/random.h"
+#include "flare_fixture.h"
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/flower_scene.h"
-#include "second_half_fixtures.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -55,7 +56,7 @@ void writeFlowerMesh(const std::string& path) {
 class FlowerSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensureTables();
+    fixture::ensureTables();
     demoSrand(1);
   }
   // Note 1 on the given rows of position 24, channel 3.

@@ -10,9 +10,10 @@
 #include "base/random.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "support/png_fixture.h"
 #include "scene_support.h"
 #include "scenes/greets_scene.h"
+#include "support/png_fixture.h"
+#include "support/tables_fixture.h"
 
 using namespace virl;
 using namespace virl::test;
@@ -27,13 +28,13 @@ void writeGreets(int width, int height) {
   std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = greetsPixel(y * 512 + x);
-  ASSERT_TRUE(writePngRgb565("data/greets.png", width, height, pixels));
+  ASSERT_TRUE(fixture::writePngRgb565("data/greets.png", width, height, pixels));
 }
 
 class GreetsSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ensureTables();
+    fixture::ensureTables();
     PatternBuilder().install();
     advanceClockTo(8, 0);
     screen = Screen::instance();
@@ -158,7 +159,7 @@ TEST_F(GreetsSceneTest, RenderClearsAndDrawsEveryCell) {
 }
 
 TEST(GreetsScenePictures, TooSmallPictureEndsTheProgram) {
-  ensureTables();
+  fixture::ensureTables();
   const std::pair<int, int> sizes[] = {{511, 15}, {512, 14}};
   for (const auto& [width, height] : sizes) {
     FixtureFolder folder("greets_small");

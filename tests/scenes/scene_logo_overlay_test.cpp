@@ -14,7 +14,7 @@
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/logo_overlay_scene.h"
-#include "second_half_fixtures.h"
+#include "support/tables_fixture.h"
 
 namespace virl {
 namespace {
@@ -38,7 +38,7 @@ uint16_t overlayAlphaPixel(int i) { return static_cast<uint16_t>(overlayOpacity(
 class LogoOverlaySceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensureTables();
+    fixture::ensureTables();
     test::PatternBuilder().install();
   }
   void makeFixture() {

@@ -10,10 +10,11 @@
 #include "base/random.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "support/png_fixture.h"
 #include "scene_support.h"
 #include "scenes/letterbox.h"
 #include "scenes/spider_scene.h"
+#include "support/png_fixture.h"
+#include "support/tables_fixture.h"
 
 using namespace virl;
 using namespace virl::test;
@@ -24,20 +25,20 @@ constexpr Rgb565 kOpaque = 63 << 5;
 constexpr Rgb565 kSentinel = 0x5555;
 
 // Logo pixel: top bit set (never the sentinel), row and column recoverable.
-Rgb565 logoPixel(int i) { return static_cast<Rgb565>(0x8000 | ((i / 320) << 8) ^ (i % 320)); }
+Rgb565 logoPixel(int i) { return static_cast<Rgb565>(0x8000 | (((i / 320) << 8) ^ (i % 320))); }
 Rgb565 envTexel(int i) { return static_cast<Rgb565>(0xF800 | (i & 0x7FF)); }
 
 void writeSpiderPictures(int envW, int envH, int logoW, int logoH, int alphaW, int alphaH) {
-  ASSERT_TRUE(writePngRgb565("data/env.png", envW, envH, makePicture(envW, envH, envTexel)));
-  ASSERT_TRUE(writePngRgb565("data/quastel-logo-png.png", logoW, logoH, makePicture(logoW, logoH, logoPixel)));
-  ASSERT_TRUE(writePngRgb565("data/quastel-logo-png-alpha.png", alphaW, alphaH,
-                             makePicture(alphaW, alphaH, [](int) { return kOpaque; })));
+  ASSERT_TRUE(fixture::writePngRgb565("data/env.png", envW, envH, fixture::makePicture(envW, envH, envTexel)));
+  ASSERT_TRUE(fixture::writePngRgb565("data/quastel-logo-png.png", logoW, logoH, fixture::makePicture(logoW, logoH, logoPixel)));
+  ASSERT_TRUE(fixture::writePngRgb565("data/quastel-logo-png-alpha.png", alphaW, alphaH,
+                             fixture::makePicture(alphaW, alphaH, [](int) { return kOpaque; })));
 }
 
 class SpiderSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ensureTables();
+    fixture::ensureTables();
     PatternBuilder().install();
     screen = Screen::instance();
     folder = std::make_unique<FixtureFolder>("spider");
@@ -93,7 +94,9 @@ TEST_F(SpiderSceneTest, JitterShiftsEachRowByOneRandomDraw) {
     shifted += shift != 0;
     ASSERT_EQ(at(15 + shift, y), logoPixel(y * 320 + 15)) << y;
     ASSERT_EQ(at(309 + shift, y), logoPixel(y * 320 + 309)) << y;
-    if (shift > 0) ASSERT_EQ(at(14 + shift, y), kSentinel) << y;
+    if (shift > 0) {
+      ASSERT_EQ(at(14 + shift, y), kSentinel) << y;
+    }
   }
   EXPECT_GT(shifted, 100);
 }
@@ -198,7 +201,7 @@ TEST_F(SpiderSceneTest, SpiderFaceDrawsBarsMeshAndWholeScreenBand) {
 }
 
 TEST(SpiderScenePictures, TooSmallPicturesEndTheProgram) {
-  ensureTables();
+  fixture::ensureTables();
   struct Case {
     int envW, envH, logoW, logoH, alphaW, alphaH;
     const char* message;

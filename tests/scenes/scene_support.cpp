@@ -1,4 +1,4 @@
-// Scene test support: pattern data, clock positioning, tables, fixture folders.
+// Scene test support: pattern data, clock positioning, fixture folders and their pictures.
 #include "scene_support.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "driver/tables.h"
+#include "support/png_fixture.h"
 #include "sync/song_clock.h"
 
 namespace virl::test {
@@ -40,12 +41,6 @@ uint32_t songMsAt(int position, int row) {
 
 void advanceClockTo(int position, int row) { SongClock::instance()->advance(songMsAt(position, row)); }
 
-void ensureTables() {
-  static bool built = false;
-  if (!built) buildTables(nullptr);
-  built = true;
-}
-
 FixtureFolder::FixtureFolder(const std::string& name) {
   previous = std::filesystem::current_path().string();
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -65,6 +60,14 @@ bool FixtureFolder::copyGenerated(const std::string& file) {
   std::filesystem::copy_file(source, std::filesystem::path("data") / file,
                              std::filesystem::copy_options::overwrite_existing);
   return true;
+}
+
+void writePicture(const std::string& name, int width, int height, uint16_t (*pick)(int)) {
+  writePicture(name, width, height, fixture::makePicture(width, height, pick));
+}
+
+void writePicture(const std::string& name, int width, int height, const std::vector<uint16_t>& pixels) {
+  ASSERT_TRUE(fixture::writePngRgb565("data/" + name, width, height, pixels)) << name;
 }
 
 void printLoadingErrorsToStderr() {

@@ -1,7 +1,7 @@
 // Support for scene tests: pattern data built cell by cell and installed as
-// the song clock, moving the clock to a chosen position and row, the tables,
-// and a scratch folder holding a data/ directory of fixture pictures that the
-// scenes load through their usual relative paths.
+// the song clock, moving the clock to a chosen position and row, and a
+// scratch folder holding a data/ directory of fixture pictures (written with
+// writePicture) that the scenes load through their usual relative paths.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -31,9 +31,6 @@ uint32_t songMsAt(int position, int row);
 // Advances the installed clock to that position and row.
 void advanceClockTo(int position, int row);
 
-// Builds the sine and cosine tables once per process.
-void ensureTables();
-
 // Makes <working dir>/<name>_<suite>_<test>/data (one folder per test, so
 // tests run in parallel never share one), enters it and returns to the
 // previous working directory when destroyed.
@@ -49,6 +46,11 @@ class FixtureFolder {
  private:
   std::string previous;
 };
+
+// Writes an Rgb565 picture of width x height under data/ with pixel i = pick(i)
+// (or the given pixels); a failed write fails the test.
+void writePicture(const std::string& name, int width, int height, uint16_t (*pick)(int));
+void writePicture(const std::string& name, int width, int height, const std::vector<uint16_t>& pixels);
 
 // Points standard output at standard error: the loading error is printed to
 // standard output, death tests read standard error.

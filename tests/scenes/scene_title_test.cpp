@@ -8,10 +8,11 @@
 #include "driver/tables.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
-#include "support/png_fixture.h"
 #include "scene_support.h"
 #include "scenes/letterbox.h"
 #include "scenes/title_scene.h"
+#include "support/png_fixture.h"
+#include "support/tables_fixture.h"
 
 using namespace virl;
 using namespace virl::test;
@@ -26,16 +27,16 @@ Rgb565 wallTexel(int i) { return static_cast<Rgb565>(i); }
 Rgb565 titlePixel(int i) { return static_cast<Rgb565>(0x8000 | ((i / 320) << 9) | (i % 320)); }
 
 void writeTitlePictures(int wallW, int wallH, int titleW, int titleH, int alphaW, int alphaH) {
-  ASSERT_TRUE(writePngRgb565("data/seinae.png", wallW, wallH, makePicture(wallW, wallH, wallTexel)));
-  ASSERT_TRUE(writePngRgb565("data/title.png", titleW, titleH, makePicture(titleW, titleH, titlePixel)));
-  ASSERT_TRUE(writePngRgb565("data/title-alpha.png", alphaW, alphaH,
-                             makePicture(alphaW, alphaH, [](int) { return kOpaque; })));
+  ASSERT_TRUE(fixture::writePngRgb565("data/seinae.png", wallW, wallH, fixture::makePicture(wallW, wallH, wallTexel)));
+  ASSERT_TRUE(fixture::writePngRgb565("data/title.png", titleW, titleH, fixture::makePicture(titleW, titleH, titlePixel)));
+  ASSERT_TRUE(fixture::writePngRgb565("data/title-alpha.png", alphaW, alphaH,
+                             fixture::makePicture(alphaW, alphaH, [](int) { return kOpaque; })));
 }
 
 class TitleSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ensureTables();
+    fixture::ensureTables();
     PatternBuilder().install();
     screen = Screen::instance();
   }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/foundation_fixtures.h"
+#include "support/scratch_dir.h"
 #include "sync/song_clock.h"
 
 namespace virl {

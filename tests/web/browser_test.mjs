@@ -2,12 +2,15 @@
 // protocol (puppeteer-core, pointed at the installed Chromium; it downloads
 // nothing). One run played from the start: the start button's press, the
 // loading bar, the music, the audio context, the frame period and lateness
-// over 20 s of play (the tab's CPU time is cpu_floor.mjs's), the scene on
+// over 20 s of play (the tab's CPU time is bench/web/cpu_floor.mjs's), the scene on
 // screen at two song times, Escape and "play again". Then runs brought to chosen song times with
 // "#t=" links (seconds, and once minutes and seconds): the frame there must
 // hash like the desktop build's frame at that time, and show its scene. What
 // is measured on the page is recorded by page_recorder.mjs through the page's
-// hook (window.virlHook). The page as a player (player_checks.mjs): keys, mouse, touch
+// hook (window.virlHook). What is heard against what is shown
+// (heard_checks.mjs): the page's output recorded and placed in the song,
+// after a start, a link start, seeks, pauses and resumes, and with an audio
+// delay set. The page as a player (player_checks.mjs): keys, mouse, touch
 // at phone sizes, seek times, the sound in step after every kind of action,
 // the address, the failure messages. No console errors anywhere.
 //   node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR [SITE_DIR]
@@ -15,6 +18,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { launchChromium } from './chromium.mjs';
+import { heardChecks } from './heard_checks.mjs';
 import { playerChecks } from './player_checks.mjs';
 import { recordPage } from './page_recorder.mjs';
 
@@ -245,6 +249,7 @@ for (const moment of moments) {
   await page.close();
 }
 
+await heardChecks({ openPage, sleep, check });
 await playerChecks({ browser, siteUrl, siteDir, shotDir, check, openPage, sleep });
 
 check('no errors in the console', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));

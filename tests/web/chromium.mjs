@@ -1,7 +1,9 @@
-// What the scripts of this folder share: Debian's Chromium, headless, started
-// through puppeteer-core (VIRL_CHROMIUM names another binary; as root it runs
+// What the browser scripts share, the tests of this folder and the measuring
+// scripts of bench/web: Debian's Chromium, headless, started through
+// puppeteer-core (VIRL_CHROMIUM names another binary; as root it runs
 // without its sandbox, which root cannot have), and the CPU readings of the
-// DevTools protocol, in seconds.
+// DevTools protocol, in seconds. puppeteer-core is pinned by this folder's
+// package-lock.json, the one npm install of both (npm ci in tests/web).
 import puppeteer from 'puppeteer-core';
 
 export function launchChromium(windowSize = '960,720') {

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "support/foundation_fixtures.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
+#include "support/scratch_dir.h"
 #include "web/inflate.h"
 #include "web/png_decoder.h"
 

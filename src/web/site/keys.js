@@ -1,14 +1,21 @@
 // The keyboard: the queue of key events the program reads (virl_web_next_key),
 // and the keys the page keeps for itself (?, f, Escape in fullscreen or
-// filling the window, Space and Enter to start); any key also asks a
-// waiting audio context again (sound.js). The program acts on its keys in its
-// next turn; the address follows (moment.js).
+// filling the window, Space and Enter to start, - and + (or =) for the audio
+// delay); any key also asks a waiting audio context again (sound.js).
+// The program acts on its keys in its next turn; the address follows
+// (moment.js). A pause key while the sound plays goes to heard.js instead,
+// which hands the pause over when the sound's end is heard; a key pressed
+// while that waits comes after it.
 import { state } from './state.js';
 import { start, startOffered } from './run.js';
 import { helpOpen, toggleHelp, closeHelp, wake } from './controls.js';
 import { filledNow, fullscreenNow, setFilled, toggleFullscreen } from './screen.js';
-import { retrySound } from './sound.js';
 import { momentAfterKey } from './moment.js';
+import { changeDelay, retrySound } from './sound.js';
+import { flushPause, pauseWhenHeard, pausesWhenHeard } from './heard.js';
+import { showNote } from './seekbar.js';
+
+const kDelayStepMs = 10;
 
 // The keys the program reads: Escape 27, Return 13, Space 32, letters,
 // digits, ',' and '.' as their codes, and 1, 2, 3, 4 for Left, Right, Home and End.
@@ -69,6 +76,26 @@ function onKey(event, down) {
     if (!escapeDown) return;
   }
   if (event.key === 'm' || event.key === 'M') wake();
+  if (event.key === '-' || event.key === '+' || event.key === '=') {
+    if (down) {
+      changeDelay(event.key === '-' ? -kDelayStepMs : kDelayStepMs);
+      const delay = state.audioDelayMs;
+      showNote(`audio delay ${delay > 0 ? '+' : ''}${delay} ms`);
+      wake();
+    }
+    event.preventDefault();
+    return;
+  }
+  if (event.key === ' ' || event.key === 'k' || event.key === 'K') {
+    // The program ignores a held key's repeats anyway; its release alone does nothing.
+    if (event.repeat) { event.preventDefault(); return; }
+    if (down && pausesWhenHeard()) {
+      event.preventDefault();
+      pauseWhenHeard();
+      return;
+    }
+  }
+  if (down) flushPause();
   const code = keyCode(event);
   if (!code || keys.length >= kKeysKept) return;
   keys.push(code | (down ? 1 << 16 : 0) | (event.altKey ? 1 << 17 : 0));

@@ -5,6 +5,8 @@
 //                     and what the page does when the sound cannot play
 //   vorbis.js         the page's own Ogg Vorbis decoding (the program's stb_vorbis)
 //   screen.js         the canvas, the picture's size, fullscreen
+//   heard.js          what is shown waits for what is heard: frames held until their sound is heard, pauses
+//                     handed to the program when the sound's end is heard
 //   icons.js          the buttons' pictures
 //   controls.js       the control bar, the picture's clicks and taps, the tick after each wake
 //   seekbar.js        the seek bar, its marks and tip, the time text
@@ -24,7 +26,8 @@
 // icons.js, screen.js and hook.js, which import none of the others; everything
 // else only from inside their functions, called later.
 import { state } from './state.js';
-import { showRows, toggleFullscreen } from './screen.js';
+import { toggleFullscreen } from './screen.js';
+import { showRows } from './heard.js';
 import { audioContext, audioOpen, heardSongMs, loadTrack, nowMs, pauseTrack, playTrack, resumeTrack, setMuted, stopTrack,
   trackMs } from './sound.js';
 import { setPrepare, songMs } from './program.js';

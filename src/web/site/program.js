@@ -7,6 +7,7 @@
 // copy and asks here.
 import { state } from './state.js';
 import { momentSoon } from './moment.js';
+import { flushPause, pauseWhenHeard, pausesWhenHeard } from './heard.js';
 
 // Filled by readFacts() once the program has loaded.
 export const facts = {
@@ -24,8 +25,20 @@ export function readFacts() {
 }
 
 // Asks the player for one action (by its name in facts.actions) during a run;
-// the address and the media session follow once it shows.
+// the address and the media session follow once it shows. A pause while the
+// sound plays waits for the sound's end to be heard (heard.js); any other
+// action hands a waiting pause over first.
 export function act(name, arg) {
+  if (!state.showing) return;
+  if (name === 'togglePause' && pausesWhenHeard()) {
+    pauseWhenHeard();
+    return;
+  }
+  flushPause();
+  actNow(name, arg);
+}
+// The action at once.
+export function actNow(name, arg) {
   if (!state.showing) return;
   Module._virl_web_act(facts.actions[name], arg >>> 0);
   momentSoon();
@@ -52,7 +65,18 @@ export function startProgram(fromMs) {
   return Module.ccall('virl_web_start', null, ['number'], [fromMs], { async: true });
 }
 
-// The preparation of seeks on or off (measuring what it costs).
+// The preparation of seeks on or off (measuring what it costs); held off
+// besides while a frame waits for its sound (heard.js).
+let prepareWanted = true, prepareHeld = false;
+function applyPrepare() {
+  Module._virl_web_set_prepare(prepareWanted && !prepareHeld ? 1 : 0);
+}
 export function setPrepare(on) {
-  Module._virl_web_set_prepare(on ? 1 : 0);
+  prepareWanted = on;
+  applyPrepare();
+}
+export function holdPreparation(hold) {
+  if (hold === prepareHeld) return;
+  prepareHeld = hold;
+  applyPrepare();
 }

@@ -5,6 +5,7 @@
 import { state, update } from './state.js';
 import { startProgram } from './program.js';
 import { openAudio, startClock, stopTrack } from './sound.js';
+import { endHeard } from './heard.js';
 import { clearKeys } from './keys.js';
 import { closeHelp, hideControls, showControls } from './controls.js';
 import { parseMoment } from './moment.js';
@@ -34,11 +35,11 @@ export function start() {
   hideMessage();
   closeHelp();
   clearKeys();
-  startClock();
-  update({ running: true });
   runs += 1;
-  notify('run');
   const from = runs === 1 ? parseMoment(location.hash) : 0;
+  startClock(from);
+  update({ running: true });
+  notify('run');
   startProgram(from).then(() => {
     notify('shown', { fromMs: from });
     if (!state.running) return;  // ended during the start-up
@@ -54,6 +55,7 @@ againButton.addEventListener('click', start);
 export function showEnded() {
   update({ running: false, showing: false });
   stopTrack();
+  endHeard();
   notify('ended');
   hideControls();
   againButton.hidden = false;

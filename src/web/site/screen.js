@@ -8,12 +8,11 @@ export const frameBox = document.getElementById('frame');
 export const canvas = document.getElementById('screen');
 const context2d = canvas.getContext('2d', { alpha: false });
 
-// The changed rows go to the canvas straight from the program's memory,
-// without a copy into an image of the page's own first.
-export function showRows(heap, rgba, top, rows) {
-  const rowBytes = canvas.width * 4;
-  const band = new Uint8ClampedArray(heap.buffer, heap.byteOffset + rgba + top * rowBytes, rows * rowBytes);
-  context2d.putImageData(new ImageData(band, canvas.width, rows), 0, top);
+// Rows of image (a band of the picture or the whole of it) from its row top
+// onto the canvas at row y. The program's rows come straight from its memory
+// (heard.js's showRows), without a copy into an image of the page's own first.
+export function putRows(image, y, top, rows) {
+  context2d.putImageData(image, 0, y - top, 0, top, canvas.width, rows);
   notify('rows');
 }
 

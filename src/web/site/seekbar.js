@@ -61,6 +61,17 @@ export function redrawBar(timeToo) {
 }
 
 export const isDragging = () => dragging;
+
+// A short note in the tip's place over the bar's middle (the audio delay),
+// gone after 1.5 s unless a drag shows the tip by then.
+let noteTimer = 0;
+export function showNote(text) {
+  tip.textContent = text;
+  tip.style.left = '50%';
+  tip.hidden = false;
+  clearTimeout(noteTimer);
+  noteTimer = setTimeout(() => { if (!dragging) tip.hidden = true; }, 1500);
+}
 // The drag's latest point, once: song ms, or null.
 export function takeDrag() {
   const ms = dragMs;

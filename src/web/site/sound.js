@@ -6,12 +6,15 @@
 //
 // The clock: each run's starts at 0 on the press and runs on the page's own
 // clock (performance.now) until the music plays, from then on on the audio
-// clock, the context time being heard now, so song time follows the sound
-// even when the tab stutters. It is continuous at the switch and never goes
-// back. Every (re)start of the music is scheduled on that same heard-time
-// clock: the track starts at the context's current time from an offset moved
-// on by the output latency, so the song time the picture reads is the one
-// being heard.
+// clock, the context time being heard now (less the listener's audio delay,
+// keys - and +), so song time follows the sound even when the tab stutters.
+// It never goes back. Every (re)start of the track (the start, a seek, a
+// resume) starts it at the context's current time from the song time the
+// program asks for, and the clock stands still until that start is heard:
+// the program's song time goes on from there with the sound (what it
+// presents meanwhile is held, heard.js). A pause stops the track at once and
+// the clock at the moment its end is heard (stopForPause); heard.js hands
+// the pause to the program then.
 //
 // When the sound cannot play the show still does: a track no decoder reads
 // plays silent with a line saying so; an audio context that does not run
@@ -21,6 +24,7 @@
 // and once it runs the track starts at the song time of that moment.
 import { state, update } from './state.js';
 import { facts, songMs } from './program.js';
+import { holdPicture } from './heard.js';
 import { hideMessage, showMessage } from './loader.js';
 import { decodeVorbis } from './vorbis.js';
 import { notify } from './hook.js';
@@ -45,6 +49,9 @@ let clockOrigin = 0;          // performance.now() at the run's press
 let clockFromAudio = false;   // the clock runs on the audio clock (since the run's first play)
 let audioBaseMs = 0, audioBaseContext = 0;  // the clock's reading and the context time at that switch
 let lastMs = 0;               // the clock's latest reading (it never goes back)
+let silentFirstPlay = false;  // a #t= start: the program's first play (song time 0) is not played
+let awaitedTime = null;       // the context time the track last started at, until that start is heard
+let stopTime = null;          // a pause's stop: the clock goes no further than its being heard
 const kSoundWaitMs = 1000;    // how long a context may take to start running before the line shows
 const kSoundBlocked = 'sound is blocked or unavailable: the show plays without it (tap or press a key to try again)';
 let soundWaiting = false;     // the track should be heard but the context is not running
@@ -54,33 +61,42 @@ let soundLine = '';           // the line about the sound on show, or ''
 // ---- the clock ----
 
 // The context time being heard now: the latest output timestamp moved on by
-// the page clock since it was taken (at most 100 ms, in case the audio stalls).
+// the page clock since it was taken (at most 100 ms, in case the audio
+// stalls), less the listener's audio delay.
 function heardTime() {
+  const delay = state.audioDelayMs / 1000;
   if (audio.state === 'running' && audio.getOutputTimestamp) {
     const stamp = audio.getOutputTimestamp();
     if (stamp.performanceTime > 0) {
       const since = Math.min(Math.max(performance.now() - stamp.performanceTime, 0), 100);
-      return stamp.contextTime + since / 1000;
+      return stamp.contextTime + since / 1000 - delay;
     }
   }
-  return audio.currentTime;
+  return audio.currentTime - delay;
 }
 
 // The run's clock, ms since its press.
 export function nowMs() {
   let t = clockFromAudio ? audioBaseMs + (heardTime() - audioBaseContext) * 1000 : performance.now() - clockOrigin;
+  // A pause waiting for its sound's end: song time goes no further than that
+  // end, even if the pause reaches the program late.
+  if (stopTime !== null) t = Math.min(t, audioBaseMs + (stopTime - audioBaseContext) * 1000);
   if (t < lastMs) t = lastMs;
   lastMs = t;
   return t;
 }
 
 // A new run: its clock starts at 0 now, as SDL's tick count starts when a
-// desktop run starts, on the page's clock until the music plays.
-export function startClock() {
+// desktop run starts, on the page's clock until the music plays. fromMs is
+// the run's #t= moment (0: the start).
+export function startClock(fromMs) {
   clockOrigin = performance.now();
   clockFromAudio = false;
   trackPaused = false;
   lastMs = 0;
+  silentFirstPlay = fromMs > 0;
+  awaitedTime = null;
+  stopTime = null;
   soundWaiting = false;
   clearTimeout(soundTimer);
   soundLine = '';
@@ -91,6 +107,14 @@ function toPageClock() {
   if (!clockFromAudio) return;
   clockOrigin = performance.now() - nowMs();
   clockFromAudio = false;
+}
+
+// Ms until the track's latest start is heard; 0 once it is, or when nothing plays.
+export function msUntilHeard() {
+  if (awaitedTime === null) return 0;
+  const ms = source ? (awaitedTime - heardTime()) * 1000 : 0;
+  if (ms <= 0) awaitedTime = null;
+  return Math.max(0, ms);
 }
 
 // The song time being heard now, ms, or null when nothing plays.
@@ -185,6 +209,7 @@ export function loadTrack(path) {
   return entry.state;
 }
 
+// Stops the track now (the sound already on its way to the output is still heard).
 export function stopTrack() {
   if (source) {
     source.stop();
@@ -193,9 +218,12 @@ export function stopTrack() {
   }
 }
 
-// Starts the track so that songMs is heard when the clock reads what it
-// reads now: it starts at the context's current time, which is heard one
-// output latency later, so it starts that much further into the track.
+// Starts the track at songMs at the context's current time, heard one
+// output latency (and the audio delay) later. The clock stands still until
+// then, at the reading the program took for songMs, and goes on from there
+// with the sound; the program's frames of that time are held till then
+// (heard.js). The old track stops where the new one starts, so nothing of
+// the old place is heard after the new one begins.
 function startSource(songMs) {
   stopTrack();
   if (audio.state !== 'running') {
@@ -209,29 +237,50 @@ function startSource(songMs) {
   source.connect(gain);
   const startAt = audio.currentTime;
   const clock = nowMs();
-  const heardNow = clockFromAudio ? audioBaseContext + (clock - audioBaseMs) / 1000 : startAt;
   sourceStart = startAt;
-  sourceOffset = (Math.max(0, songMs) / 1000 + Math.max(0, startAt - heardNow)) % track.duration;
+  sourceOffset = (Math.max(0, songMs) / 1000) % track.duration;
   source.start(startAt, sourceOffset);
-  // A run's first play moves its clock onto the audio clock: song time 0 is
-  // heard when the context reaches the start.
-  if (!clockFromAudio) {
-    audioBaseMs = clock;
-    audioBaseContext = startAt;
-    clockFromAudio = true;
-  }
+  audioBaseMs = clock;
+  audioBaseContext = startAt;
+  clockFromAudio = true;
+  awaitedTime = startAt;
+  holdPicture();
 }
 
 // Plays the track from songMs, looping; while paused, moves the point it resumes from.
 export function playTrack(songMs) {
   if (!track) return;
+  if (silentFirstPlay) {
+    // A #t= start: the program moves the music to the link's moment as soon
+    // as it has drawn its way there; the song's start is not played meanwhile.
+    silentFirstPlay = false;
+    return;
+  }
   if (trackPaused) pausedSongMs = songMs;
   else startSource(songMs);
   notify('play', { songMs, paused: trackPaused });
 }
 
-// Pausing stops the track and keeps the context (and so the clock) running;
-// it resumes from the program's song time at the pause.
+// Whether the track plays (a pause then goes through heard.js).
+export const trackPlaying = () => source !== null && !trackPaused;
+
+// A pause's first half: stops the track now and the clock at the moment the
+// stop is heard; returns the ms until then. heard.js hands the pause to the
+// program then (pauseTrack), and releases the clock after it (releaseStop).
+export function stopForPause() {
+  stopTime = audio.currentTime;
+  stopTrack();
+  return msUntilStopHeard();
+}
+export function msUntilStopHeard() {
+  return stopTime === null ? 0 : Math.max(0, (stopTime - heardTime()) * 1000);
+}
+export function releaseStop() {
+  stopTime = null;
+}
+
+// Pausing stops the track (unless stopForPause did) and keeps the context
+// (and so the clock) running; it resumes from the program's song time at the pause.
 export function pauseTrack() {
   if (!track || trackPaused) return;
   pausedSongMs = songMs();
@@ -310,6 +359,16 @@ export function setMuted(mute) {
   store('muted', mute ? 1 : 0);
   applyGain();
 }
+// The listener's audio delay, stepMs more (- and + keys), within a second
+// either way: positive, the sound is heard late and the picture waits for
+// it. The heard clock takes it off the context time, so a change moves the
+// picture (ahead at once, or standing still for as long), never the sound.
+export function changeDelay(stepMs) {
+  const delay = Math.min(1000, Math.max(-1000, state.audioDelayMs + stepMs));
+  update({ audioDelayMs: delay });
+  store('delay', delay);
+}
+
 // The slider's volume, 0..1; moving it up unmutes.
 export function setVolume(volume) {
   update({ volume });
@@ -318,4 +377,5 @@ export function setVolume(volume) {
   applyGain();
 }
 
-update({ volume: Math.min(1, Math.max(0, Number(stored('volume', '1')) || 0)), muted: stored('muted', '0') === '1' });
+update({ volume: Math.min(1, Math.max(0, Number(stored('volume', '1')) || 0)), muted: stored('muted', '0') === '1',
+  audioDelayMs: Math.min(1000, Math.max(-1000, Math.round(Number(stored('delay', '0')) || 0))) });

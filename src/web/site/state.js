@@ -9,6 +9,8 @@ export const state = Object.seal({
   showing: false,   // the program draws: its start-up has finished, the controls are up
   volume: 1,        // the volume slider, 0..1 (the gain is its square); remembered between visits
   muted: false,     // the music is muted (m, the mute button); remembered between visits
+  audioDelayMs: 0,  // the listener's audio delay, ms (keys - and +): positive, the sound is heard that much
+                    // later than the output reports, and the picture waits for it; remembered between visits
   shownMs: 0,       // song time of the frame the picture stands at, ms (the program's, after its latest wake)
   paused: false,    // the player is paused (the program's, after its latest wake)
 });

@@ -9,7 +9,7 @@
 //   node compare_pages.mjs http://127.0.0.1:8000/floor.html http://127.0.0.1:8000/floor_webgl.html
 // with floor.html and floor_webgl.html served from this folder.
 //   VIRL_CPU_ROUNDS (default 3), VIRL_CPU_SECONDS (default 10)
-import { launchChromium, mainThreadSeconds, openMeasuredTab, processCpuSeconds } from './chromium.mjs';
+import { launchChromium, mainThreadSeconds, openMeasuredTab, processCpuSeconds } from '../../tests/web/chromium.mjs';
 
 const urls = process.argv.slice(2);
 if (urls.length === 0) {

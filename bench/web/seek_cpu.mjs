@@ -5,7 +5,7 @@
 // and the preparation's own time. Not part of the test run (about 7 minutes);
 // a measuring script for the README's figures.
 //   node seek_cpu.mjs SITE_URL
-import { launchChromium } from './chromium.mjs';
+import { launchChromium } from '../../tests/web/chromium.mjs';
 
 const [siteUrl] = process.argv.slice(2);
 if (!siteUrl) {

@@ -1,9 +1,5 @@
-// Fixtures of the second-half scene tests.
-#include "second_half_fixtures.h"
-
-#include <gtest/gtest.h>
-
-#include "support/png_fixture.h"
+// The flare sprite fixture and the additive tinted blend.
+#include "flare_fixture.h"
 
 namespace virl::test {
 
@@ -13,14 +9,6 @@ std::vector<uint16_t> fixtureFlare() {
   sprite[0] = 0;
   sprite[1] = 0x0700;
   return sprite;
-}
-
-void writePicture(const std::string& name, int width, int height, uint16_t (*pick)(int)) {
-  writePicture(name, width, height, makePicture(width, height, pick));
-}
-
-void writePicture(const std::string& name, int width, int height, const std::vector<uint16_t>& pixels) {
-  ASSERT_TRUE(writePngRgb565("data/" + name, width, height, pixels)) << name;
 }
 
 Rgb565 addTinted(Rgb565 dst, Rgb565 tint, int g) {

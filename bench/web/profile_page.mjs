@@ -3,7 +3,7 @@
 // function (the wasm functions by their names), the largest first.
 //   node profile_page.mjs URL [SECONDS]
 // URL is the site's index.html or floor.html; the start button is pressed.
-import { launchChromium } from './chromium.mjs';
+import { launchChromium } from '../../tests/web/chromium.mjs';
 
 const [url, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 8);

@@ -1,5 +1,5 @@
-// Helpers shared by the 3D pipeline tests: tables built once, a clean Screen
-// and camera, meshes assembled in memory, and pictures whose every pixel holds
+// Helpers shared by the 3D pipeline tests (and the particle mesh's): a clean
+// Screen and camera, meshes assembled in memory, and pictures whose every pixel holds
 // its own index so a drawn pixel tells which texel was read.
 #pragma once
 #include <cstdint>
@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "3d/mesh.h"
-#include "driver/tables.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
 
 namespace virl::testing {
-
-inline void ensureTables() {
-  static bool built = false;
-  if (!built) {
-    buildTables(nullptr);
-    built = true;
-  }
-}
 
 // Black pixels, every depth cell at depth, the camera at rest.
 inline Screen* cleanScreen(Fixed depth = kFarDepth) {

@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchChromium, mainThreadSeconds, openMeasuredTab, processCpuSeconds } from './chromium.mjs';
+import { launchChromium, mainThreadSeconds, openMeasuredTab, processCpuSeconds } from '../../tests/web/chromium.mjs';
 
 const [siteUrl] = process.argv.slice(2);
 if (!siteUrl) {
