@@ -4,7 +4,7 @@
 //   sound.js          the heard-time clock and the music through Web Audio, volume and mute,
 //                     and what the page does when the sound cannot play
 //   vorbis.js         the page's own Ogg Vorbis decoding (the program's stb_vorbis)
-//   screen.js         the canvas, the picture's size, fullscreen
+//   screen.js         the canvas, the picture's size, fullscreen or filling the window
 //   heard.js          what is shown waits for what is heard: frames held until their sound is heard, pauses
 //                     handed to the program when the sound's end is heard
 //   icons.js          the buttons' pictures
