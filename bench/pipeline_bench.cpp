@@ -16,6 +16,7 @@
 #include "gfx/image.h"
 #include "gfx/screen.h"
 #include "scenes/particle_mesh.h"
+#include "scenes/scene_meshes.h"
 
 namespace virl {
 namespace {
@@ -97,8 +98,10 @@ void BM_SpiderTransformAndDrawTextured(benchmark::State& state) {
   prepareScreen();
   Screen* screen = Screen::instance();
   auto envPicture = loadPicture("data/env.png", 256, 256);
-  std::unique_ptr<Mesh> spider = exists("data/spid")
-                                     ? std::make_unique<Mesh>("data/spid", envPicture.get(), envPicture.get(), 186, 384, 209)
+  std::unique_ptr<Mesh> spider = exists(kSpiderMesh.path)
+                                     ? std::make_unique<Mesh>(kSpiderMesh.path, envPicture.get(), envPicture.get(),
+                                                              kSpiderMesh.vertices, kSpiderMesh.faces,
+                                                              kSpiderMesh.texCoords)
                                      : sphereStandIn(envPicture.get());
   // Move the mesh nearer until it covers about half the screen.
   spider->angleX = 9000;
@@ -134,8 +137,9 @@ void BM_GreetsWall16TransformsAnd330DrawFlat(benchmark::State& state) {
   Image blank(1, 1);
   std::unique_ptr<Mesh> cubes[16];
   for (int i = 0; i < 16; ++i) {
-    if (exists("data/cube")) {
-      cubes[i] = std::make_unique<Mesh>("data/cube", &blank, &blank, 8, 12, 12);
+    if (exists(kCubeMesh.path)) {
+      cubes[i] = std::make_unique<Mesh>(kCubeMesh.path, &blank, &blank, kCubeMesh.vertices, kCubeMesh.faces,
+                                        kCubeMesh.texCoords);
     } else {
       cubes[i] = std::make_unique<Mesh>();
       Mesh& m = *cubes[i];

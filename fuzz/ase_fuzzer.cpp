@@ -7,13 +7,11 @@
 
 #include "3d/mesh.h"
 #include "fuzz_support.h"
+#include "scenes/scene_meshes.h"
 
 namespace {
 
-struct Counts {
-  int32_t vertices, faces, texCoords;
-};
-constexpr Counts kProgramMeshes[] = {{8, 12, 12}, {186, 384, 209}, {60, 116, 70}};  // cube, spid, flow
+using Counts = virl::MeshNeed;
 
 void checkLoaded(const virl::Mesh& mesh, const Counts& counts) {
   if (!mesh.loaded || mesh.vertices.size() != size_t(counts.vertices) || mesh.projX.size() != mesh.vertices.size())
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  for (const Counts& counts : kProgramMeshes) {
+  for (const Counts& counts : virl::kSceneMeshes) {
     // fmemopen needs a buffer it may own; the empty file is a one-byte buffer opened empty.
     std::FILE* file = fmemopen(const_cast<uint8_t*>(size > 0 ? data : reinterpret_cast<const uint8_t*>("")),
                                size > 0 ? size : 1, "r");

@@ -6,12 +6,19 @@
 #   - an include from a written folder into anything but a written folder or base,
 #   - an include between written folders that is not listed below,
 #   - an include from base into any other folder,
-#   - an include cycle between folders that involves an addition.
+#   - an include cycle between folders that involves an addition,
+#   - an include from the generator (tools/, beside src/) of a program header
+#     that is not one of the data contract's headers listed below, or a
+#     contract header that reaches a platform library's header (SDL, libpng,
+#     Emscripten): the generator shares names, sizes, counts and layouts with
+#     the program and its ASE reader, nothing else.
 # Prints every folder-to-folder dependency with its count and ends with
 # "include graph: ok" or the failures.
-#   scripts/check_includes.sh [SOURCE_DIR]   (default: the tree's src/)
+#   scripts/check_includes.sh [SOURCE_DIR]   (default: the tree's src/; the
+#   generator is SOURCE_DIR/../tools when that folder exists)
 set -uo pipefail
 src=${1:-$(dirname "$0")/../src}
+tools=$src/../tools
 written=" driver sync gfx 3d scenes "
 floor=" base "
 
@@ -27,6 +34,16 @@ declare -A allowed=(
   ["scenes gfx"]="scenes draw into the Screen and read Images"
   ["scenes 3d"]="scenes use fixed-point math, meshes and the Camera"
   ["scenes sync"]="scenes read the song clock"
+)
+
+# The program's headers the generator includes: the data contract.
+declare -A contract=(
+  ["scenes/scene_pictures.h"]="picture file names and the sizes the scenes read them at"
+  ["scenes/scene_meshes.h"]="mesh file names and the counts the scenes load them with"
+  ["sync/pattern_layout.h"]="the pattern data file's name and layout"
+  ["driver/music.h"]="the music file's name"
+  ["gfx/font.h"]="the font sheet's name and cut"
+  ["3d/ase_reader.h"]="the program's ASE reader, which reads back every mesh the generator writes"
 )
 
 declare -A edges=()
@@ -48,6 +65,39 @@ while IFS= read -r file; do
     fi
   done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([A-Za-z0-9_]+)\/.*/\1/p' "$file" | sort -u)
 done < <(find "$(cd "$src" && pwd)" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+# The generator: only contract headers, and those reach no platform library.
+if [ -d "$tools" ]; then
+  generator_uses=0
+  while IFS= read -r file; do
+    while IFS= read -r header; do
+      [ -n "$header" ] && [ -e "$src/$header" ] || continue
+      generator_uses=$((generator_uses + 1))
+      [ -n "${contract[$header]:-}" ] ||
+        failures+=("$file: the generator includes $header, which is not a data contract header")
+    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | sort -u)
+  done < <(find "$(cd "$tools" && pwd)" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+  for header in "${!contract[@]}"; do
+    [ -e "$src/$header" ] || continue
+    # Every header the contract header reaches inside src/.
+    declare -A reached=(["$header"]=1)
+    pending=("$header")
+    while [ ${#pending[@]} -gt 0 ]; do
+      current=${pending[-1]}
+      unset 'pending[-1]'
+      if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|png|emscripten)' "$src/$current"; then
+        failures+=("$src/$current: the contract header $header reaches a platform library")
+      fi
+      while IFS= read -r next; do
+        [ -n "$next" ] && [ -e "$src/$next" ] && [ -z "${reached[$next]:-}" ] || continue
+        reached[$next]=1
+        pending+=("$next")
+      done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$src/$current")
+    done
+    unset reached
+  done
+  printf '%-18s %3d  (%s)\n' "tools->src" "$generator_uses" "the generator includes the data contract"
+fi
 
 for edge in $(printf '%s\n' "${!edges[@]}" | sed 's/ /->/' | sort); do
   key=${edge/->/ }

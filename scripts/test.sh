@@ -7,6 +7,10 @@
 # then builds the libFuzzer harnesses of fuzz/ with clang and runs each for
 # a few seconds (each harness counts as one test), then the browser build and
 # its tests (scripts/web.sh test).
+# The Release, sanitizer and fuzz builds treat compiler warnings as errors
+# (VIRL_WERROR), so a warning there fails the run. The browser build takes
+# the same option (VIRL_WERROR=ON in the environment for scripts/web.sh) but
+# is not yet built with it here: it has not been checked free of warnings.
 # Ends with one line "N passed, N failed" over all of them; exits non-zero
 # when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
@@ -50,7 +54,7 @@ run_tests() {
 }
 
 echo "== Release build"
-if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF >/dev/null &&
+if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF -DVIRL_WERROR=ON >/dev/null &&
   cmake --build "$release" -j2; then
   echo "== Release tests"
   # Four at a time: the two three-minute real-time runs sleep through most of
@@ -75,7 +79,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 # Everything the tests run; the benchmarks were built (and checked to
 # compile) in the Release build already. -O1 with line tables only: half the
 # compile time of -O2 -g, and sanitizer reports still name file and line.
-if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON \
+if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON -DVIRL_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null &&
   san_targets=$(cmake --build "$san" --target help | sed -n 's/^\.\.\. //p' |
     grep -Ex 'virl|virldata|virl_tests|gen_tests|xclose' | tr '\n' ' ') &&
@@ -92,7 +96,7 @@ fi
 echo "== Fuzz harnesses (clang, libFuzzer, ASan + UBSan), $fuzz_seconds s each"
 # Only the harnesses and the engine files they reach are compiled. The
 # corpora grow in a temporary folder; a crash input is kept in $fuzz/found.
-if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null && cmake --build "$fuzz" -j2; then
+if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DVIRL_WERROR=ON >/dev/null && cmake --build "$fuzz" -j2; then
   for harness in ase pattern picture options webpng; do
     if bash scripts/fuzz.sh "$fuzz" "$fuzz_seconds" "$release/data" "$fuzz/found" "$harness"; then
       passed=$((passed + 1))

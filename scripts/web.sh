@@ -15,7 +15,8 @@
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
-# VIRL_WEB_BUILD_DIR (default build-web).
+# VIRL_WEB_BUILD_DIR (default build-web). VIRL_WERROR=ON builds the browser
+# build with warnings as errors (scripts/test.sh sets it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -43,7 +44,8 @@ build_site() {
   fi
   cmake --build "$native" -j2 --target virldata virlicon virl >/dev/null || return 1
   echo "== Browser build (Emscripten)"
-  emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" >/dev/null &&
+  emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" \
+    -DVIRL_WERROR="${VIRL_WERROR:-OFF}" >/dev/null &&
     cmake --build "$web" -j2 || return 1
   local size
   size=$(download_size)

@@ -11,6 +11,16 @@ using Fixed = int32_t;
 constexpr int kFixedShift = 16;
 constexpr Fixed kFixedOne = 1 << kFixedShift;
 
+// whole units as 16.16; the bits above 32 are dropped, as the machine's shift does.
+constexpr Fixed toFixed(int32_t whole) {
+  return static_cast<Fixed>(static_cast<uint32_t>(whole) << kFixedShift);
+}
+// whole units as 16.16 in 64 bits, for positions compared with wide sums.
+constexpr int64_t toFixed(int64_t whole) { return whole * kFixedOne; }
+// The whole part of a 16.16 value, rounded down (an arithmetic shift).
+constexpr int32_t fixedFloor(Fixed value) { return value >> kFixedShift; }
+constexpr int64_t fixedFloor(int64_t value) { return value >> kFixedShift; }
+
 inline Fixed fixedMul(Fixed a, Fixed b) {
   const int64_t product = static_cast<int64_t>(a) * static_cast<int64_t>(b);
   return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint64_t>(product >> kFixedShift)));

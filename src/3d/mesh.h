@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "3d/matrix.h"
+#include "3d/mesh_entries.h"
 #include "base/moving_state.h"
 #include "gfx/color.h"
 
@@ -17,25 +18,6 @@ namespace virl {
 
 class Image;
 class Screen;
-
-struct Vertex {
-  Fixed x = 0, y = 0, z = 0;        // model-space position
-  Fixed nx = 0, ny = 0, nz = 0;     // model-space normal, from the file
-  Fixed vnx = 0, vny = 0, vnz = 0;  // normal rotated by mesh and camera (Mesh::transform)
-};
-
-struct Face {
-  int32_t a = 0, b = 0, c = 0;  // indices into vertices
-  int32_t material = 0;         // 1 = environment-mapped
-};
-
-struct TexCoord {
-  Fixed u = 0, v = 0;  // texel column and row
-};
-
-struct TexFace {
-  int32_t ta = 0, tb = 0, tc = 0;  // indices into texCoords for corners a, b, c
-};
 
 // A mesh's plain fields: placement, rotation, counts, clip window and
 // projection constants, and the pictures and buffers it draws with (their
@@ -52,7 +34,7 @@ struct MeshState {
   Fixed posX = 0, posY = 0, posZ = 0;
   int32_t vertexCount = 0, faceCount = 0, texCoordCount = 0;
   int32_t clipRight = 320, clipLeft = 0;
-  Fixed clipBottom = 240 << 16, clipTop = 0;
+  Fixed clipBottom = toFixed(240), clipTop = 0;
   Fixed focalLength = 0;
   int32_t noNormals = 0;
   int32_t texelCount = 0;  // pixels behind texels; set with texels by setTexels

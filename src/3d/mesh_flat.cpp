@@ -66,16 +66,15 @@ void Mesh::drawFlat(Rgb565 colour, int32_t deltaX, int32_t deltaY) {
 
     // Twice the signed area times 65536 (wraps for huge faces); counter-clockwise
     // on screen is negative and drawn.
-    const auto toFixed = [](int32_t whole) { return static_cast<Fixed>(static_cast<uint32_t>(whole) << kFixedShift); };
     const Fixed cross = wrapSub(fixedMul(toFixed(wrapSub(c1.x, c0.x)), toFixed(wrapSub(c2.y, c0.y))),
                                 fixedMul(toFixed(wrapSub(c2.x, c0.x)), toFixed(wrapSub(c1.y, c0.y))));
     if (cross >= 0) continue;
 
     // Each channel times D/128, unclamped; OR-combined, bits above 15 dropped.
     const Fixed area = wrapSub(0, cross);
-    const uint32_t shadeRed = static_cast<uint32_t>(fixedMul(area >> 4, static_cast<Fixed>(red << 16)) >> 19);
-    const uint32_t shadeGreen = static_cast<uint32_t>(fixedMul(area >> 5, static_cast<Fixed>(green << 16)) >> 18);
-    const uint32_t shadeBlue = static_cast<uint32_t>(fixedMul(area >> 4, static_cast<Fixed>(blue << 16)) >> 19);
+    const uint32_t shadeRed = static_cast<uint32_t>(fixedMul(area >> 4, toFixed(static_cast<int32_t>(red))) >> 19);
+    const uint32_t shadeGreen = static_cast<uint32_t>(fixedMul(area >> 5, toFixed(static_cast<int32_t>(green))) >> 18);
+    const uint32_t shadeBlue = static_cast<uint32_t>(fixedMul(area >> 4, toFixed(static_cast<int32_t>(blue))) >> 19);
     const Rgb565 shade = static_cast<Rgb565>((shadeRed << 11) | (shadeGreen << 5) | shadeBlue);
 
     // Stable sort by row: 0/1, 1/2, 0/1.

@@ -21,7 +21,6 @@ namespace virl {
 namespace {
 
 constexpr const char* kWindowTitle = "VIRL by quastel";
-constexpr const char* kMusicPath = "data/tirrowave.ogg";
 constexpr const char* kEmptyBar = "abbbbbbbbbbbbbbbbbbbbbbbbbbc";  // kLoadingSteps cells
 static_assert(std::char_traits<char>::length(kEmptyBar) == kLoadingSteps);
 
@@ -39,7 +38,8 @@ void startUp(Production& production, Sound sound) {
   LoadingConsole* console = LoadingConsole::instance();
   SongClock::instance();
 
-  production.font = std::make_unique<Font>("data/font.png", 8, 9, -1, 32, 102);
+  production.font = std::make_unique<Font>(kProductionFont.path, kProductionFont.cellWidth, kProductionFont.cellHeight,
+                                           kProductionFont.spacing, kProductionFont.firstChar, kProductionFont.lastChar);
   console->setFont(production.font.get());
   SDL_WM_SetCaption(kWindowTitle, nullptr);
   SDL_EnableKeyRepeat(200, 30);

@@ -21,6 +21,9 @@ struct AudioFormat {
 };
 constexpr AudioFormat kAudioFormat{22050, 0x8010, 2, 1024};
 
+// The track the production plays, written by the generator under this name.
+constexpr const char* kMusicPath = "data/tirrowave.ogg";
+
 class Music {
  public:
   Music() = default;

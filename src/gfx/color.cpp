@@ -1,11 +1,13 @@
 // Rgb565 channel arithmetic with 16.16 intermediates clamped per channel.
 #include "gfx/color.h"
 
+#include "3d/fixed.h"
+
 namespace virl {
 namespace {
 
-constexpr int32_t kMax5 = 31 << 16;  // red and blue maximum as 16.16
-constexpr int32_t kMax6 = 63 << 16;  // green maximum as 16.16
+constexpr int32_t kMax5 = toFixed(31);  // red and blue maximum as 16.16
+constexpr int32_t kMax6 = toFixed(63);  // green maximum as 16.16
 
 inline int32_t red(Rgb565 c) { return c >> 11; }
 inline int32_t green(Rgb565 c) { return (c >> 5) & 63; }
@@ -22,7 +24,7 @@ inline int32_t add32(int32_t a, int32_t b) {
 }
 
 inline Rgb565 pack(int32_t r16, int32_t g16, int32_t b16) {
-  return static_cast<Rgb565>(((r16 >> 16) << 11) | ((g16 >> 16) << 5) | (b16 >> 16));
+  return static_cast<Rgb565>((fixedFloor(r16) << 11) | (fixedFloor(g16) << 5) | fixedFloor(b16));
 }
 
 }  // namespace

@@ -12,6 +12,15 @@ namespace virl {
 
 constexpr Rgb565 kFontTransparent = 0xF81F;
 
+// The production's font sheet and how it is cut: 8x9 cells, characters
+// 32..102, each character one column nearer its predecessor than a cell. The
+// generator draws the sheet to these numbers.
+struct FontSheet {
+  const char* path;
+  int32_t cellWidth, cellHeight, spacing, firstChar, lastChar;
+};
+constexpr FontSheet kProductionFont{"data/font.png", 8, 9, -1, 32, 102};
+
 class Font {
  public:
   // Loads the sheet; a missing file, or a sheet too small to hold every glyph

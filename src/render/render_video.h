@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/music.h"
 #include "render/render_pipeline.h"
 #include "render/render_request.h"
 
 namespace virl {
 
 // The soundtrack the program plays, looped while it runs.
-constexpr const char* kSoundtrackPath = "data/tirrowave.ogg";
+constexpr const char* kSoundtrackPath = kMusicPath;
 
 // path with its extension (if any) replaced by newExtension (".ogg").
 std::string replaceExtension(const std::string& path, const char* newExtension);

@@ -7,6 +7,7 @@
 #include "scenes/credits_scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "3d/fixed.h"
 #include "base/random.h"
@@ -20,22 +21,15 @@
 namespace virl {
 namespace {
 
-constexpr const char* kPicturePaths[kCreditCount] = {
-    "data/credits-ostrel.png", "data/credits-bamwick.png", "data/credits-tedro.png",
-    "data/credits-ilvane.png"};
-constexpr const char* kAlphaPaths[kCreditCount] = {
-    "data/credits-ostrel-alpha.png", "data/credits-bamwick-alpha.png",
-    "data/credits-tedro-alpha.png", "data/credits-ilvane-alpha.png"};
-
-constexpr int32_t kPictureWidth = 320;  // row length of the credit pictures
-constexpr int32_t kPictureRows = 239;   // rows sampled: screen row 239 is never covered
+static_assert(std::size(kCreditPictures) == kCreditCount && std::size(kCreditAlphaPictures) == kCreditCount);
+constexpr int32_t kPictureWidth = kCreditPictures[0].minWidth;  // row length of the credit pictures
+constexpr int32_t kPictureRows = kCreditPictures[0].minHeight;  // rows sampled: screen row 239 is never covered
 static_assert([] {
   for (int32_t k = 0; k < kCreditCount; ++k)
-    if (!pictureNeedIs(kPicturePaths[k], kPictureWidth, kPictureRows) ||
-        !pictureNeedIs(kAlphaPaths[k], kPictureWidth, kPictureRows))
-      return false;
-  return pictureNeedIs(kFlarePath, kFlareSize, kFlareSize);
-}());
+    for (const PictureNeed& need : {kCreditPictures[k], kCreditAlphaPictures[k]})
+      if (need.minWidth != kPictureWidth || need.minHeight != kPictureRows) return false;
+  return true;
+}(), "every credit picture is read with one row length and row count");
 
 constexpr int32_t kBoostThreshold = 80000;     // about 1.22
 constexpr int32_t kGrowthPerMs = 32;
@@ -47,11 +41,11 @@ constexpr int32_t kHandOverProgress = 30000;   // the next credit starts this la
 
 constexpr Rgb565 kBandColour = 0x3028;  // red 6, green 1, blue 8
 
-constexpr int32_t kCentreX = 160 << 16;
-constexpr int32_t kCentreY = 120 << 16;
-constexpr int32_t kBoxRight = 303 << 16;
-constexpr int32_t kBoxTop = 30 << 16;
-constexpr int32_t kBoxBottom = 203 << 16;
+constexpr int32_t kCentreX = toFixed(160);
+constexpr int32_t kCentreY = toFixed(120);
+constexpr int32_t kBoxRight = toFixed(303);
+constexpr int32_t kBoxTop = toFixed(30);
+constexpr int32_t kBoxBottom = toFixed(203);
 constexpr Fixed kSpeedGrowth = 68000;    // x 1.0376 per update
 
 // Picture origin for a scale: keeps the picture's centre (160, 120) on the screen centre.
@@ -73,7 +67,7 @@ void launch(FlareParticle& p) {
 // The run [first, end) of the count screen positions whose source position
 // start + n * step (Fixed, step > 0) lies in 0 <= position < limit whole pixels.
 void sampledRun(int32_t start, int32_t step, int32_t count, int32_t limit, int32_t& first, int32_t& end) {
-  const int64_t limitFixed = static_cast<int64_t>(limit) << 16;
+  const int64_t limitFixed = toFixed(static_cast<int64_t>(limit));
   int64_t position = start;
   first = 0;
   while (first < count && position < 0) {
@@ -90,7 +84,7 @@ void sampledRun(int32_t start, int32_t step, int32_t count, int32_t limit, int32
 // The first screen position n >= 0 whose source position start + n * step
 // (Fixed, step > 0) reaches the whole source column `column`.
 int32_t firstReaching(int32_t column, int32_t start, int32_t step) {
-  const int64_t distance = (static_cast<int64_t>(column) << 16) - start;
+  const int64_t distance = toFixed(static_cast<int64_t>(column)) - start;
   if (distance <= 0) return 0;
   const int64_t n = (distance + step - 1) / step;  // rounded up
   return n > kScreenWidth ? kScreenWidth : static_cast<int32_t>(n);
@@ -119,12 +113,12 @@ CreditsScene::CreditsScene() {
   requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
   flareStamp = std::make_unique<FlareStamp>(flare->pixels);
   for (int32_t k = 0; k < kCreditCount; ++k) {
-    pictures[k] = std::make_unique<Image>(kPicturePaths[k]);
-    requireSize(*pictures[k], kPicturePaths[k], kPictureWidth, kPictureRows);
+    pictures[k] = std::make_unique<Image>(kCreditPictures[k].path);
+    requireSize(*pictures[k], kCreditPictures[k].path, kPictureWidth, kPictureRows);
   }
   for (int32_t k = 0; k < kCreditCount; ++k) {
-    alphas[k] = std::make_unique<Image>(kAlphaPaths[k]);
-    requireSize(*alphas[k], kAlphaPaths[k], kPictureWidth, kPictureRows);
+    alphas[k] = std::make_unique<Image>(kCreditAlphaPictures[k].path);
+    requireSize(*alphas[k], kCreditAlphaPictures[k].path, kPictureWidth, kPictureRows);
   }
   for (int32_t k = 0; k < kCreditCount; ++k) findOpaqueSpans(*alphas[k], opaqueSpans[k]);
   for (int32_t k = 0; k < kCreditCount; ++k) {
@@ -188,7 +182,7 @@ void CreditsScene::render() {
 
   fillRows(pixels, kBandTopLine, kBandBottomLine - kBandTopLine, kBandColour);
   for (const FlareParticle& p : particles)
-    if (p.active) flareStamp->add(pixels, p.x >> 16, p.y >> 16, p.colour);
+    if (p.active) flareStamp->add(pixels, fixedFloor(p.x), fixedFloor(p.y), p.colour);
   // The bars also cover the flares that reached beyond the band.
   paintLetterbox(pixels, true);
 
@@ -213,7 +207,7 @@ void CreditsScene::drawCredit(Rgb565* pixels) const {
   const std::vector<OpaqueSpan>& spans = opaqueSpans[currentCredit];
   int32_t sy = r.top + firstRow * step;
   for (int32_t y = firstRow; y < endRow; ++y, sy += step) {
-    const int32_t sourceY = sy >> 16;
+    const int32_t sourceY = fixedFloor(sy);
     const OpaqueSpan span = spans[static_cast<size_t>(sourceY)];
     if (span.first >= span.end) continue;
     const int32_t fromX = std::max(firstColumn, firstReaching(span.first, r.left, step));
@@ -222,7 +216,7 @@ void CreditsScene::drawCredit(Rgb565* pixels) const {
     Rgb565* out = pixels + y * kScreenWidth;
     int32_t sx = r.left + fromX * step;
     for (int32_t x = fromX; x < toX; ++x, sx += step) {
-      const int32_t s = sourceRow + (sx >> 16);
+      const int32_t s = sourceRow + fixedFloor(sx);
       const uint32_t a = static_cast<uint32_t>(opacityOf(alpha[s]));
       if (a == 63) {
         out[x] = picture[s];

@@ -123,11 +123,11 @@ void FeedbackScene::blurInPlace(Rgb565* picture) {
 void FeedbackScene::zoom(const Rgb565* source, Rgb565* destination) {
   int32_t syFixed = kZoomOriginYFixed;
   for (int32_t y = 0; y < kFeedbackHeight; ++y, syFixed += kZoomStepFixed) {
-    const Rgb565* sourceRow = source + (syFixed >> 16) * kFeedbackWidth;
+    const Rgb565* sourceRow = source + fixedFloor(syFixed) * kFeedbackWidth;
     Rgb565* destinationRow = destination + y * kFeedbackWidth;
     int32_t sxFixed = kZoomOriginXFixed;
     for (int32_t x = 0; x < kFeedbackWidth; ++x, sxFixed += kZoomStepFixed)
-      destinationRow[x] = sourceRow[sxFixed >> 16];
+      destinationRow[x] = sourceRow[fixedFloor(sxFixed)];
   }
 }
 
@@ -137,8 +137,8 @@ void FeedbackScene::drawSpark(const Spark& spark, Rgb565* picture) {
   const int32_t a2 = spark.phase[2] & kTableMask;
   const int32_t a3 = spark.phase[3] & kTableMask;
   // Table values are at most 65536 in size, so these products stay within 32 bits.
-  const int32_t x = ((30 * cosTable[a1] + 50 * sinTable[a0]) >> 16) + 160;
-  const int32_t y = ((40 * cosTable[a3] + 60 * sinTable[a2]) >> 16) + 120;
+  const int32_t x = fixedFloor(30 * cosTable[a1] + 50 * sinTable[a0]) + 160;
+  const int32_t y = fixedFloor(40 * cosTable[a3] + 60 * sinTable[a2]) + 120;
   if (x < 2 || x > 318 || y < 2 || y > 138) return;
   const int32_t m = y * kFeedbackWidth + x;
   picture[m] = rgbAddSaturate(picture[m], kSparkCentreColour);

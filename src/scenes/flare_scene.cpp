@@ -17,9 +17,9 @@
 namespace virl {
 namespace {
 
-constexpr const char* kBackgroundPath = "data/borgitytsi.png";
-static_assert(pictureNeedIs(kBackgroundPath, kScreenWidth, kScreenHeight));
-static_assert(pictureNeedIs(kFlarePath, kFlareSize, kFlareSize));
+constexpr const char* kBackgroundPath = kBorgPicture.path;
+static_assert(kBorgPicture.minWidth == kScreenWidth && kBorgPicture.minHeight >= kScreenHeight,
+              "the background is copied in whole screen rows");
 constexpr int32_t kScrollOrigin = 3524;  // song rows before picture row 0: position 28 row 0 shows row 60
 constexpr uint32_t kTurnPerUpdate = 100;
 
@@ -27,14 +27,14 @@ constexpr uint32_t kTurnPerUpdate = 100;
 
 FlareScene::FlareScene() {
   backgroundPicture = std::make_unique<Image>(kBackgroundPath);
-  requireSize(*backgroundPicture, kBackgroundPath, kScreenWidth, kScreenHeight);
+  requireSize(*backgroundPicture, kBackgroundPath, kBorgPicture.minWidth, kBorgPicture.minHeight);
   flare = std::make_unique<Image>(kFlarePath);
   requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
   flareStamp = std::make_unique<FlareStamp>(flare->pixels);
   for (FlareSprite& f : flares) {
     const int32_t m = demoRand() % 128;
-    f.x = (demoRand() % 280 + 20) << 16;  // 20.0..299.0
-    f.y = (demoRand() % 200 + 20) << 16;  // 20.0..219.0
+    f.x = toFixed(demoRand() % 280 + 20);  // 20.0..299.0
+    f.y = toFixed(demoRand() % 200 + 20);  // 20.0..219.0
     const int32_t q = (m + 128) >> 2;     // 32..63
     f.colour = 0xF800 | (q << 5) | (q >> 2);
     f.angle = demoRand() % 65535;
@@ -65,7 +65,7 @@ void FlareScene::render() {
   Rgb565* pixels = screen->pixels;
   std::memcpy(pixels, backgroundPicture->pixels + scrollRow * kScreenWidth,
               kScreenPixels * sizeof(Rgb565));
-  for (const FlareSprite& f : flares) flareStamp->add(pixels, f.x >> 16, f.y >> 16, static_cast<Rgb565>(f.colour));
+  for (const FlareSprite& f : flares) flareStamp->add(pixels, fixedFloor(f.x), fixedFloor(f.y), static_cast<Rgb565>(f.colour));
 }
 
 }  // namespace virl

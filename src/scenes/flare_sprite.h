@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "gfx/color.h"
+#include "scenes/scene_pictures.h"
 
 namespace virl {
 
-constexpr int32_t kFlareSize = 16;  // sprite width, height and row length
-constexpr const char* kFlarePath = "data/flarealpha16.png";
+constexpr int32_t kFlareSize = kFlarePicture.minWidth;  // sprite width, height and row length
+constexpr const char* kFlarePath = kFlarePicture.path;
+static_assert(kFlarePicture.minHeight == kFlareSize, "the sprite is square");
 
 // The sprite's weights, read once: g for every texel, 0 for the black texels
 // (low 8 bits zero), which then add nothing, exactly as if they were skipped.

@@ -2,6 +2,7 @@
 // particles step by 10000/65536 of their velocity per update and lose 550 of
 // vertical velocity per update; the background pans 900 Fixed units per ms of
 // scene time up to column 319.
+#include "scenes/scene_meshes.h"
 #include "scenes/scene_pictures.h"
 #include "scenes/flower_scene.h"
 
@@ -17,15 +18,12 @@
 namespace virl {
 namespace {
 
-constexpr const char* kFlowerPicturePath = "data/flower.png";
-constexpr const char* kFlowerMeshPath = "data/flow";
-constexpr const char* kBackgroundPath = "data/kukkatausta.png";
-constexpr int32_t kFlowerVertices = 60, kFlowerFaces = 116, kFlowerTexCoords = 70;
+constexpr const char* kFlowerPicturePath = kFlowerPicture.path;
+constexpr const char* kBackgroundPath = kDuskPicture.path;
 constexpr int32_t kTextureSize = 256;       // the flower picture is read as 256x256 texels
-constexpr int32_t kBackgroundWidth = 640;   // row length of the background picture
-static_assert(pictureNeedIs(kFlowerPicturePath, kTextureSize, kTextureSize));
-static_assert(pictureNeedIs(kBackgroundPath, kBackgroundWidth, kScreenHeight));
-static_assert(pictureNeedIs(kFlarePath, kFlareSize, kFlareSize));
+constexpr int32_t kBackgroundWidth = kDuskPicture.minWidth;  // row length of the background picture
+static_assert(kFlowerPicture.minWidth >= kTextureSize && kFlowerPicture.minHeight >= kTextureSize);
+static_assert(kDuskPicture.minHeight >= kScreenHeight);
 constexpr Fixed kLift = 35000;              // both meshes start about 0.534 up their Y axis
 
 constexpr int32_t kOrbitStep = 500;
@@ -45,9 +43,9 @@ constexpr int32_t kBurstNote = 1;
 
 FlowerScene::FlowerScene() {
   flowerPicture = std::make_unique<Image>(kFlowerPicturePath);
-  requireSize(*flowerPicture, kFlowerPicturePath, kTextureSize, kTextureSize);
-  flowerMesh = std::make_unique<Mesh>(kFlowerMeshPath, flowerPicture.get(), flowerPicture.get(),
-                                      kFlowerVertices, kFlowerFaces, kFlowerTexCoords);
+  requireSize(*flowerPicture, kFlowerPicturePath, kFlowerPicture.minWidth, kFlowerPicture.minHeight);
+  flowerMesh = std::make_unique<Mesh>(kFlowerMesh.path, flowerPicture.get(), flowerPicture.get(),
+                                      kFlowerMesh.vertices, kFlowerMesh.faces, kFlowerMesh.texCoords);
   flare = std::make_unique<Image>(kFlarePath);
   requireSize(*flare, kFlarePath, kFlareSize, kFlareSize);
   particles = std::make_unique<ParticleMesh>(kFlowerParticleCount);
@@ -70,7 +68,7 @@ FlowerScene::FlowerScene() {
   scroll = 0;
   started = false;
   backgroundPicture = std::make_unique<Image>(kBackgroundPath);
-  requireSize(*backgroundPicture, kBackgroundPath, kBackgroundWidth, kScreenHeight);
+  requireSize(*backgroundPicture, kBackgroundPath, kBackgroundWidth, kDuskPicture.minHeight);
 }
 
 void FlowerScene::update(uint32_t elapsedMs) {
@@ -140,7 +138,7 @@ void FlowerScene::spawnBurst() {
 void FlowerScene::render() {
   Screen* screen = Screen::instance();
   Rgb565* pixels = screen->pixels;
-  const int32_t column = scroll >> 16;  // 0..319
+  const int32_t column = fixedFloor(scroll);  // 0..319
   const Rgb565* background = backgroundPicture->pixels;
   for (int32_t y = 0; y < kScreenHeight; ++y) {
     const Rgb565* source = background + y * kBackgroundWidth + column;

@@ -1,4 +1,5 @@
 // GreetsScene: the cube wall of greetings; see the header.
+#include "scenes/scene_meshes.h"
 #include "scenes/scene_pictures.h"
 #include "scenes/greets_scene.h"
 
@@ -14,16 +15,13 @@
 namespace virl {
 namespace {
 
-constexpr const char* kGreetsPath = "data/greets.png";
-constexpr const char* kCubePath = "data/cube";
-constexpr int32_t kCubeVertices = 8;
-constexpr int32_t kCubeFaces = 12;
-constexpr int32_t kCubeTexCoords = 12;
+constexpr const char* kGreetsPath = kGreetsPicture.path;
 constexpr Fixed kCubeFocalLength = 0xC80000;  // 200.0: smaller than the loader's 250.0
 
-constexpr int32_t kGreetsRowLength = 512;
+constexpr int32_t kGreetsRowLength = kGreetsPicture.minWidth;
 constexpr int32_t kGreetsColumnMask = kGreetsRowLength - 1;
-static_assert(pictureNeedIs(kGreetsPath, kGreetsRowLength, kWallRows));
+static_assert((kGreetsRowLength & kGreetsColumnMask) == 0, "columns wrap with a mask");
+static_assert(kGreetsPicture.minHeight == kWallRows, "one picture row per row of cubes");
 
 constexpr Fixed kWallDistance = 0x20000;  // 2.0 units in front of the camera
 constexpr int32_t kSlidePosition = 11;
@@ -39,8 +37,8 @@ GreetsScene::GreetsScene() {
   requireSize(*greetsPicture, kGreetsPath, kGreetsRowLength, kWallRows);
 
   for (int32_t i = 0; i < kCubeCount; ++i) {
-    cubes[i] = std::make_unique<Mesh>(kCubePath, blankPicture.get(), blankPicture.get(), kCubeVertices, kCubeFaces,
-                                      kCubeTexCoords);
+    cubes[i] = std::make_unique<Mesh>(kCubeMesh.path, blankPicture.get(), blankPicture.get(), kCubeMesh.vertices,
+                                      kCubeMesh.faces, kCubeMesh.texCoords);
     Mesh& cube = *cubes[i];
     cube.angleX = i * 2500;
     cube.angleY = demoRand() % 12000;  // Y drawn before Z
@@ -71,9 +69,9 @@ void GreetsScene::update(uint32_t elapsedMs) {
     camera.angleX = 0;
     camera.angleY = -0x10000;  // -0x4000 - 0xC000
     camera.angleZ = 0;
-    camera.x = static_cast<Fixed>((static_cast<int64_t>(kWallDistance) * cosTable[0xC000]) >> 16);
+    camera.x = static_cast<Fixed>(fixedFloor(static_cast<int64_t>(kWallDistance) * cosTable[0xC000]));
     camera.y = 0;
-    camera.z = static_cast<Fixed>((static_cast<int64_t>(kWallDistance) * sinTable[0xC000]) >> 16);
+    camera.z = static_cast<Fixed>(fixedFloor(static_cast<int64_t>(kWallDistance) * sinTable[0xC000]));
     camera.update();
     startMs = elapsedMs;
   }
@@ -95,8 +93,8 @@ void GreetsScene::update(uint32_t elapsedMs) {
   }
 
   // The window column from the previous update's scroll; refill only when it moved.
-  const int32_t column = scroll >> 16;
-  const int32_t previousColumn = previousScroll >> 16;
+  const int32_t column = fixedFloor(scroll);
+  const int32_t previousColumn = fixedFloor(previousScroll);
   if (column != previousColumn) {
     const Rgb565* picture = greetsPicture->pixels;
     for (int32_t r = 0; r < kWallRows; ++r)

@@ -12,8 +12,8 @@
 namespace virl {
 namespace {
 
-constexpr const char* kOverlayPath = "data/logo-overlay.png";
-constexpr const char* kOverlayAlphaPath = "data/logo-overlay-alpha.png";
+constexpr const char* kOverlayPath = kOverlayPicture.path;
+constexpr const char* kOverlayAlphaPath = kOverlayAlphaPicture.path;
 constexpr int32_t kMapCells = kBurstMapSize * kBurstMapSize;
 constexpr int32_t kTexels = kBurstTextureSize * kBurstTextureSize;
 constexpr int32_t kMapCentre = 256;
@@ -24,9 +24,9 @@ constexpr Rgb565 kCoreDeep = 0xFB40;    // red 31, green 26, blue 0
 constexpr int32_t kWeightStart = 0xFF00;  // 255.0 in 8.8: the first row's weight
 
 constexpr int32_t kOverlayColumns = 160;  // only the left half of the overlay is drawn
-constexpr int32_t kOverlayRowLength = 320;
-static_assert(pictureNeedIs(kOverlayPath, kOverlayRowLength, kScreenHeight));
-static_assert(pictureNeedIs(kOverlayAlphaPath, kOverlayRowLength, kScreenHeight));
+constexpr int32_t kOverlayRowLength = kOverlayPicture.minWidth;
+static_assert(kOverlayColumns <= kOverlayRowLength && kOverlayPicture.minHeight >= kScreenHeight);
+static_assert(kOverlayAlphaPicture.minWidth == kOverlayRowLength && kOverlayAlphaPicture.minHeight >= kScreenHeight);
 
 // Whole part of amplitude * sine: signed 64-bit product shifted right by 32 (floor).
 int32_t scaledWhole(int32_t amplitudeFixed, int32_t tableValue) {
@@ -42,9 +42,9 @@ LogoOverlayScene::LogoOverlayScene()
   buildMaps();
   buildRamps();
   overlayPicture = std::make_unique<Image>(kOverlayPath);
-  requireSize(*overlayPicture, kOverlayPath, kOverlayRowLength, kScreenHeight);
+  requireSize(*overlayPicture, kOverlayPath, kOverlayRowLength, kOverlayPicture.minHeight);
   overlayAlpha = std::make_unique<Image>(kOverlayAlphaPath);
-  requireSize(*overlayAlpha, kOverlayAlphaPath, kOverlayRowLength, kScreenHeight);
+  requireSize(*overlayAlpha, kOverlayAlphaPath, kOverlayRowLength, kOverlayAlphaPicture.minHeight);
   overlay = std::make_unique<OverlayBlend>(*overlayPicture, *overlayAlpha, kOverlayRowLength, kOverlayColumns,
                                            kScreenHeight);
 }
@@ -79,7 +79,7 @@ void LogoOverlayScene::buildBurstTexture(int32_t time4ms) {
   const uint32_t t = static_cast<uint32_t>(time4ms);
   // Core amplitude 64..190, as a 16-bit unsigned value.
   const int32_t amplitude =
-      static_cast<uint16_t>(((63 * cosTable[(200u * t) & kTableMask]) >> 16) + 127);
+      static_cast<uint16_t>(fixedFloor(63 * cosTable[(200u * t) & kTableMask]) + 127);
   const uint32_t wobble = static_cast<uint32_t>(sinTable[(500u * t) & kTableMask] >> 6);
   for (int32_t u = 0; u < kBurstTextureSize; ++u) {
     const uint32_t uu = static_cast<uint32_t>(u);

@@ -9,10 +9,10 @@
 
 #include "gfx/image.h"
 #include "gfx/screen.h"
+#include "scenes/flare_sprite.h"
 
 namespace virl {
 namespace {
-constexpr int32_t kFlareSize = 16;
 constexpr int32_t kFlareHalf = kFlareSize / 2;
 constexpr Fixed kDefaultFocalLength = 250 << kFixedShift;
 }  // namespace

@@ -1,11 +1,11 @@
 // The pictures the scenes load and the least size each scene reads them at.
 // Scenes read their pictures with fixed row lengths and row counts, so a
 // smaller picture is bad data ("error loading <path>"). Each scene checks its
-// own pictures at load time and asserts at compile time that its constants
-// agree with this table; the fuzzer checks pictures against the whole table.
+// own pictures at load time against its entry here and asserts at compile
+// time that the rows and columns it draws lie inside it; the fuzzer checks
+// pictures against the whole table.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 #include "gfx/image.h"
 
@@ -18,38 +18,47 @@ struct PictureNeed {
   int32_t minPixels;  // pictures read as one flat array of this many pixels (else 0)
 };
 
-inline constexpr PictureNeed kScenePictures[] = {
-    {"data/env.png", 256, 256, 0},                      // SpiderScene: environment map
-    {"data/quastel-logo-png.png", 320, 189, 0},         // SpiderScene: logo rows up to 188
-    {"data/quastel-logo-png-alpha.png", 320, 189, 0},
-    {"data/seinae.png", 0, 0, 256 * 256},               // TitleScene: the wall texture, 256x256 texels
-    {"data/title.png", 320, 195, 0},                    // TitleScene: rows 45..194
-    {"data/title-alpha.png", 320, 195, 0},
-    {"data/greets.png", 512, 15, 0},                    // GreetsScene: 512-pixel rows, 15 wall rows
-    {"data/credits-ostrel.png", 320, 239, 0},           // CreditsScene: rows 0..238
+// One entry per picture file: the one place its path and the size the scenes
+// read it at are written. The scenes load and check with these entries, the
+// generator draws and checks its pictures against them, and the tests read them.
+inline constexpr PictureNeed kEnvPicture{"data/env.png", 256, 256, 0};  // SpiderScene: environment map
+inline constexpr PictureNeed kLogoPicture{"data/quastel-logo-png.png", 320, 189, 0};  // SpiderScene: rows up to 188
+inline constexpr PictureNeed kLogoAlphaPicture{"data/quastel-logo-png-alpha.png", 320, 189, 0};
+inline constexpr PictureNeed kWallPicture{"data/seinae.png", 0, 0, 256 * 256};  // TitleScene: 256x256 texels
+inline constexpr PictureNeed kTitlePicture{"data/title.png", 320, 195, 0};      // TitleScene: rows 45..194
+inline constexpr PictureNeed kTitleAlphaPicture{"data/title-alpha.png", 320, 195, 0};
+inline constexpr PictureNeed kGreetsPicture{"data/greets.png", 512, 15, 0};  // GreetsScene: 15 wall rows
+// CreditsScene: rows 0..238, one colour and one opacity picture per credit.
+inline constexpr PictureNeed kCreditPictures[] = {
+    {"data/credits-ostrel.png", 320, 239, 0},
     {"data/credits-bamwick.png", 320, 239, 0},
     {"data/credits-tedro.png", 320, 239, 0},
     {"data/credits-ilvane.png", 320, 239, 0},
+};
+inline constexpr PictureNeed kCreditAlphaPictures[] = {
     {"data/credits-ostrel-alpha.png", 320, 239, 0},
     {"data/credits-bamwick-alpha.png", 320, 239, 0},
     {"data/credits-tedro-alpha.png", 320, 239, 0},
     {"data/credits-ilvane-alpha.png", 320, 239, 0},
-    {"data/logo-overlay.png", 320, 240, 0},             // LogoOverlayScene
-    {"data/logo-overlay-alpha.png", 320, 240, 0},
-    {"data/flower.png", 256, 256, 0},                   // FlowerScene: mesh texture
-    {"data/kukkatausta.png", 640, 240, 0},              // FlowerScene: scrolled background
-    {"data/borgitytsi.png", 320, 240, 0},               // FlareScene: background
-    {"data/flarealpha16.png", 16, 16, 0},               // CreditsScene, FlowerScene, FlareScene: the flare
 };
+inline constexpr PictureNeed kOverlayPicture{"data/logo-overlay.png", 320, 240, 0};  // LogoOverlayScene
+inline constexpr PictureNeed kOverlayAlphaPicture{"data/logo-overlay-alpha.png", 320, 240, 0};
+inline constexpr PictureNeed kFlowerPicture{"data/flower.png", 256, 256, 0};         // FlowerScene: mesh texture
+inline constexpr PictureNeed kDuskPicture{"data/kukkatausta.png", 640, 240, 0};      // FlowerScene: background
+inline constexpr PictureNeed kBorgPicture{"data/borgitytsi.png", 320, 240, 0};       // FlareScene: background
+// CreditsScene, FlowerScene, FlareScene: the flare sprite, read with its own
+// width as the row length.
+inline constexpr PictureNeed kFlarePicture{"data/flarealpha16.png", 16, 16, 0};
 
-// True when the table lists path with exactly these needs: the scenes'
-// static_asserts, so the table cannot drift from the constants they read with.
-constexpr bool pictureNeedIs(std::string_view path, int32_t minWidth, int32_t minHeight, int32_t minPixels = 0) {
-  for (const PictureNeed& need : kScenePictures)
-    if (path == need.path)
-      return need.minWidth == minWidth && need.minHeight == minHeight && need.minPixels == minPixels;
-  return false;
-}
+// Every picture the scenes load, in the order they are listed above.
+inline constexpr PictureNeed kScenePictures[] = {
+    kEnvPicture,         kLogoPicture,        kLogoAlphaPicture,       kWallPicture,
+    kTitlePicture,       kTitleAlphaPicture,  kGreetsPicture,          kCreditPictures[0],
+    kCreditPictures[1],  kCreditPictures[2],  kCreditPictures[3],      kCreditAlphaPictures[0],
+    kCreditAlphaPictures[1], kCreditAlphaPictures[2], kCreditAlphaPictures[3], kOverlayPicture,
+    kOverlayAlphaPicture, kFlowerPicture,     kDuskPicture,            kBorgPicture,
+    kFlarePicture,
+};
 
 // True when picture is large enough for the scene that reads it.
 inline bool pictureFits(const Image& picture, const PictureNeed& need) {

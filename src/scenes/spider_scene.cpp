@@ -1,4 +1,5 @@
 // SpiderScene: logo face (positions 0..3) and spider face (later); see the header.
+#include "scenes/scene_meshes.h"
 #include "scenes/scene_pictures.h"
 #include "scenes/spider_scene.h"
 
@@ -14,22 +15,18 @@
 namespace virl {
 namespace {
 
-constexpr const char* kEnvPath = "data/env.png";
-constexpr const char* kLogoPath = "data/quastel-logo-png.png";
-constexpr const char* kLogoAlphaPath = "data/quastel-logo-png-alpha.png";
-constexpr const char* kSpiderPath = "data/spid";
-constexpr int32_t kSpiderVertices = 186;
-constexpr int32_t kSpiderFaces = 384;
-constexpr int32_t kSpiderTexCoords = 209;
+constexpr const char* kEnvPath = kEnvPicture.path;
+constexpr const char* kLogoPath = kLogoPicture.path;
+constexpr const char* kLogoAlphaPath = kLogoAlphaPicture.path;
 
-constexpr int32_t kTextureSize = 256;
-constexpr int32_t kLogoRowLength = 320;
-constexpr int32_t kLogoRows = 189;  // rows up to 188 are read
+constexpr int32_t kTextureSize = 256;  // the environment map is read as 256x256 texels
+constexpr int32_t kLogoRowLength = kLogoPicture.minWidth;
+constexpr int32_t kLogoRows = kLogoPicture.minHeight;  // rows up to 188 are read
 constexpr int32_t kLogoFirstColumn = 15;
 constexpr int32_t kLogoColumns = 295;  // columns 15..309
-static_assert(pictureNeedIs(kEnvPath, kTextureSize, kTextureSize));
-static_assert(pictureNeedIs(kLogoPath, kLogoRowLength, kLogoRows));
-static_assert(pictureNeedIs(kLogoAlphaPath, kLogoRowLength, kLogoRows));
+static_assert(kEnvPicture.minWidth >= kTextureSize && kEnvPicture.minHeight >= kTextureSize);
+static_assert(kLogoAlphaPicture.minWidth == kLogoRowLength && kLogoAlphaPicture.minHeight >= kLogoRows);
+static_assert(kLogoFirstColumn + kLogoColumns <= kLogoRowLength);
 
 constexpr int32_t kLastLogoPosition = 3;
 constexpr int32_t kJitterNote = 11;
@@ -46,13 +43,13 @@ constexpr int32_t kLowerBarFirstRow = 191;
 
 SpiderScene::SpiderScene() {
   envPicture = std::make_unique<Image>(kEnvPath);
-  requireSize(*envPicture, kEnvPath, kTextureSize, kTextureSize);
+  requireSize(*envPicture, kEnvPath, kEnvPicture.minWidth, kEnvPicture.minHeight);
   logoPicture = std::make_unique<Image>(kLogoPath);
   requireSize(*logoPicture, kLogoPath, kLogoRowLength, kLogoRows);
   logoAlpha = std::make_unique<Image>(kLogoAlphaPath);
   requireSize(*logoAlpha, kLogoAlphaPath, kLogoRowLength, kLogoRows);
-  spider = std::make_unique<Mesh>(kSpiderPath, envPicture.get(), envPicture.get(), kSpiderVertices, kSpiderFaces,
-                                  kSpiderTexCoords);
+  spider = std::make_unique<Mesh>(kSpiderMesh.path, envPicture.get(), envPicture.get(), kSpiderMesh.vertices,
+                                  kSpiderMesh.faces, kSpiderMesh.texCoords);
 }
 
 SpiderScene::~SpiderScene() = default;
@@ -80,9 +77,9 @@ void SpiderScene::update(uint32_t) {
   camera.angleY = -0x4000;
   camera.angleZ = 0;
   const int64_t distance = kSpiderDistance - pulse;
-  camera.x = static_cast<Fixed>((distance * cosTable[0]) >> 16);
+  camera.x = static_cast<Fixed>(fixedFloor(distance * cosTable[0]));
   camera.y = 0;
-  camera.z = static_cast<Fixed>((distance * sinTable[0]) >> 16);
+  camera.z = static_cast<Fixed>(fixedFloor(distance * sinTable[0]));
 
   spider->angleX = wrapAdd(spider->angleX, 120);
   spider->angleY = wrapAdd(spider->angleY, pulseStarted ? 400 + 10000 : 400);

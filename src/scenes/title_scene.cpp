@@ -12,21 +12,21 @@
 namespace virl {
 namespace {
 
-constexpr const char* kWallPath = "data/seinae.png";
-constexpr const char* kTitlePath = "data/title.png";
-constexpr const char* kTitleAlphaPath = "data/title-alpha.png";
+constexpr const char* kWallPath = kWallPicture.path;
+constexpr const char* kTitlePath = kTitlePicture.path;
+constexpr const char* kTitleAlphaPath = kTitleAlphaPicture.path;
 
 constexpr int32_t kWallSize = 256;  // texture side; texel (u, v) at v*256 + u
-constexpr int32_t kTitleRowLength = 320;
-constexpr int32_t kTitleRows = 195;  // picture rows 45..194 are drawn
+constexpr int32_t kTitleRowLength = kTitlePicture.minWidth;
+constexpr int32_t kTitleRows = kTitlePicture.minHeight;  // picture rows 45..194 are drawn
 constexpr int32_t kTitleFirstRow = 45;
 constexpr int32_t kTitleLastRow = 194;
 constexpr int32_t kTitleFirstColumn = 30;
 constexpr int32_t kTitleColumns = 255;  // columns 30..284
 constexpr int32_t kTitleDrop = 5;       // picture row r lands on screen row r + 5
-static_assert(pictureNeedIs(kWallPath, 0, 0, kWallSize * kWallSize));
-static_assert(pictureNeedIs(kTitlePath, kTitleRowLength, kTitleRows));
-static_assert(pictureNeedIs(kTitleAlphaPath, kTitleRowLength, kTitleRows));
+static_assert(kWallPicture.minPixels >= kWallSize * kWallSize);
+static_assert(kTitleLastRow < kTitleRows && kTitleFirstColumn + kTitleColumns <= kTitleRowLength);
+static_assert(kTitleAlphaPicture.minWidth == kTitleRowLength && kTitleAlphaPicture.minHeight >= kTitleRows);
 
 constexpr int32_t kPlasmaFirstRow = 50;
 constexpr int32_t kPlasmaRows = 140;
@@ -66,7 +66,7 @@ TitleScene::TitleScene()
   }
 
   wallPicture = std::make_unique<Image>(kWallPath);
-  if (wallPicture->pixelCount < kWallSize * kWallSize) failLoading(kWallPath);
+  if (wallPicture->pixelCount < kWallPicture.minPixels) failLoading(kWallPath);
   titlePicture = std::make_unique<Image>(kTitlePath);
   requireSize(*titlePicture, kTitlePath, kTitleRowLength, kTitleRows);
   titleAlpha = std::make_unique<Image>(kTitleAlphaPath);
@@ -97,8 +97,8 @@ void TitleScene::render() {
     const WaveSource& s = kWaveSources[k];
     const uint32_t angleX = static_cast<uint32_t>(s.speedX) * static_cast<uint32_t>(time);
     const uint32_t angleY = static_cast<uint32_t>(s.speedY) * static_cast<uint32_t>(time);
-    const int32_t x = ((sinTable[angleX & kTableMask] * s.amplitudeX) >> 16) + 80;
-    const int32_t yRows = (((cosTable[angleY & kTableMask] * s.amplitudeY) >> 16) + 100) * kPolarMapSize;
+    const int32_t x = fixedFloor(sinTable[angleX & kTableMask] * s.amplitudeX) + 80;
+    const int32_t yRows = (fixedFloor(cosTable[angleY & kTableMask] * s.amplitudeY) + 100) * kPolarMapSize;
     sourceOffset[k] = x + yRows;
   }
 

@@ -1,24 +1,15 @@
 // SongClock: turns milliseconds since the music started into a pattern position
 // and row at 41.6 ms per row, and answers whether a note was played in any
 // channel between the previous and the current row.
-// Pattern data: 20-byte head, then 33 patterns of 10 channels x 128 rows,
-// channel-major: cell (p, c, r) at 20 + p*1280 + c*128 + r. Cell 0 is empty,
-// 1..254 the note value + 1, 255 a note-off (note value 254).
+// The pattern data's path and layout are in sync/pattern_layout.h.
 #pragma once
 #include <cstdint>
 #include <memory>
 
 #include "base/moving_state.h"
+#include "sync/pattern_layout.h"
 
 namespace virl {
-
-constexpr int kPatternHeadBytes = 20;
-constexpr int kPatternCount = 33;
-constexpr int kChannelCount = 10;
-constexpr int kRowsPerPattern = 128;
-constexpr int kPatternBytes = kChannelCount * kRowsPerPattern;
-constexpr int kPatternDataBytes = kPatternHeadBytes + kPatternCount * kPatternBytes;  // 42260
-constexpr const char* kPatternDataPath = "data/patterndata.bin";
 
 // Where the song stands: the clock's moving fields (see base/moving_state.h).
 struct SongClockState {

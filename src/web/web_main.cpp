@@ -40,7 +40,6 @@ namespace {
 // The track the shared start-up loads; named here too so that decoding starts
 // as soon as the page is ready, before the press, instead of when the start-up
 // asks for it.
-constexpr const char* kMusicPath = "data/tirrowave.ogg";
 
 // Turns run back to back within one wake while frames are due
 // (after the loading, the grid catches up with the clock, as on the desktop),

@@ -33,6 +33,23 @@ TEST(FixedMath, MulShiftsTheFullProductAndWraps) {
   for (const MulCase& c : cases) EXPECT_EQ(fixedMul(c.a, c.b), c.expected) << c.a << " * " << c.b;
 }
 
+// Whole numbers in and out of 16.16: negative values round down, not toward
+// zero, and a value past 16 bits wraps as the machine's shift does.
+TEST(FixedMath, WholeNumbersInAndOut) {
+  static_assert(toFixed(1) == kFixedOne && toFixed(int64_t{1} << 20) == int64_t{1} << 36);
+  const struct {
+    int32_t whole;
+    Fixed fixed;
+  } in[] = {{0, 0}, {160, 0xA00000}, {-1, -65536}, {32767, 0x7FFF0000}, {32768, INT32_MIN}, {65536, 0}};
+  for (const auto& c : in) EXPECT_EQ(toFixed(c.whole), c.fixed) << c.whole;
+  const struct {
+    Fixed fixed;
+    int32_t floor;
+  } out[] = {{0, 0}, {65535, 0}, {65536, 1}, {-1, -1}, {-65536, -1}, {-65537, -2}, {INT32_MIN, -32768}};
+  for (const auto& c : out) EXPECT_EQ(fixedFloor(c.fixed), c.floor) << c.fixed;
+  EXPECT_EQ(fixedFloor(int64_t{-1} << 40), int64_t{-1} << 24);
+}
+
 TEST(FixedMath, SqrtListedValues) {
   const struct {
     uint32_t a, root;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "3d/mesh.h"
+#include "scenes/scene_meshes.h"
 #include "support/mesh_fixtures.h"
 
 namespace virl {
@@ -327,21 +328,18 @@ TEST(MeshLoaderDeathTest, MissingFileEndsWithTheLoadingError) {
 
 TEST(MeshLoader, GeneratedMeshesMatchTheirCallersCounts) {
   testing::cleanScreen();
-  const struct {
-    const char* name;
-    int32_t vertices, faces, texCoords;
-  } meshes[] = {{"cube", 8, 12, 12}, {"spid", 186, 384, 209}, {"flow", 60, 116, 70}};
   Image picture(256, 256);
-  for (const auto& m : meshes) {
-    const std::string path = std::string(VIRL_DATA_DIR) + "/" + m.name;
+  for (const MeshNeed& m : kSceneMeshes) {
+    // The scenes' paths are "data/<name>" from the working folder; the build's data folder holds <name>.
+    const std::string path = std::string(VIRL_DATA_DIR) + "/" + (m.path + 5);
     Mesh mesh(path.c_str(), &picture, &picture, m.vertices, m.faces, m.texCoords);
-    EXPECT_TRUE(mesh.loaded) << m.name;
-    EXPECT_EQ(mesh.focalLength, 16384000) << m.name;
-    EXPECT_EQ(mesh.noNormals, 0) << m.name;
-    EXPECT_EQ(mesh.vertexCount, m.vertices) << m.name;
+    EXPECT_TRUE(mesh.loaded) << m.path;
+    EXPECT_EQ(mesh.focalLength, 16384000) << m.path;
+    EXPECT_EQ(mesh.noNormals, 0) << m.path;
+    EXPECT_EQ(mesh.vertexCount, m.vertices) << m.path;
     int normalled = 0;
     for (const Vertex& v : mesh.vertices) normalled += v.nx != 0 || v.ny != 0 || v.nz != 0;
-    EXPECT_EQ(normalled, m.vertices) << m.name << ": every vertex has a normal";
+    EXPECT_EQ(normalled, m.vertices) << m.path << ": every vertex has a normal";
   }
 }
 

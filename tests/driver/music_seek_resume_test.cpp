@@ -65,7 +65,8 @@ std::vector<int16_t> decodeTrack(const std::string& path, int64_t first, size_t 
 }
 
 TEST(MusicSeekResume, NothingOfTheOldPlaceIsHeardAfterAJumpWhilePaused) {
-  const std::string path = std::string(VIRL_DATA_DIR) + "/tirrowave.ogg";
+  // The program opens kMusicPath ("data/<name>"); the build's data folder holds <name>.
+  const std::string path = std::string(VIRL_DATA_DIR) + "/" + (kMusicPath + 5);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   Music music;
   ASSERT_TRUE(music.openDevice()) << Music::error();

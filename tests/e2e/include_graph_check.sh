@@ -2,7 +2,9 @@
 # The include-graph check: passes on the source tree, and fails on small
 # trees that break each rule (a written folder including an addition, an
 # unlisted dependency between written folders, the floor including another
-# folder, a cycle through an addition) while a tree that keeps them passes.
+# folder, a cycle through an addition, the generator including a program
+# header outside the data contract or a contract header reaching SDL) while a
+# tree that keeps them passes.
 #   include_graph_check.sh PROGRAM BUILD_DIR SOURCE_DIR
 set -uo pipefail
 source_dir=$3
@@ -16,13 +18,17 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# tree NAME EXPECTED FILE:INCLUDE...: a tree of one-line files, checked.
+# tree NAME EXPECTED FILE:INCLUDE...: a tree of one-line files, checked. A
+# FILE under tools/ is the generator's, beside src/; an INCLUDE in <> is a
+# system header.
 tree() {
   local name=$1 expected=$2 root=$scratch/$1/src
   shift 2
   for entry in "$@"; do
-    mkdir -p "$root/$(dirname "${entry%%:*}")"
-    echo "#include \"${entry#*:}\"" >>"$root/${entry%%:*}"
+    local file=${entry%%:*} header=${entry#*:} at=$root
+    [[ $file == tools/* ]] && at=$scratch/$name
+    mkdir -p "$at/$(dirname "$file")"
+    if [[ $header == \<* ]]; then echo "#include $header" >>"$at/$file"; else echo "#include \"$header\"" >>"$at/$file"; fi
   done
   local outcome=pass
   bash "$check" "$root" >"$scratch/$name.log" 2>&1 || outcome=fail
@@ -40,4 +46,8 @@ tree written-includes-addition fail driver/a.cpp:seek/b.h seek/b.cpp:gfx/c.h
 tree unlisted-written-dependency fail sync/a.cpp:scenes/b.h
 tree floor-includes-a-folder fail base/a.cpp:driver/b.h
 tree cycle-through-additions fail app/a.cpp:seek/b.h seek/b.cpp:render/c.h render/c.cpp:app/a.h
+tree generator-includes-the-contract pass tools/meshes/a.cpp:scenes/scene_meshes.h scenes/scene_meshes.h:base/x.h \
+  tools/meshes/a.cpp:meshes/a.h base/x.h:'<cstdint>'
+tree generator-includes-the-engine fail tools/meshes/a.cpp:scenes/spider_scene.h scenes/spider_scene.h:3d/mesh.h
+tree contract-reaches-sdl fail tools/music/a.cpp:driver/music.h driver/music.h:'<SDL.h>'
 exit "$failed"

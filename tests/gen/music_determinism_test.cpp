@@ -16,7 +16,7 @@ TEST(MusicGeneration, TwoGenerationsWriteIdenticalFiles) {
       std::filesystem::temp_directory_path() / ("virl_music_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(gen::writeMusic(dir.string()));
-  for (const char* name : {"patterndata.bin", "tirrowave.ogg"}) {
+  for (const std::string& name : {gen::dataFileName(virl::kPatternDataPath), gen::dataFileName(virl::kMusicPath)}) {
     const auto fresh = musictest::readBytes((dir / name).string());
     const auto built = musictest::readBytes(std::string(VIRL_DATA_DIR) + "/" + name);
     ASSERT_FALSE(fresh.empty()) << name;

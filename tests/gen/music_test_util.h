@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/data_names.h"
+#include "driver/music.h"
+#include "sync/pattern_layout.h"
+
 namespace musictest {
 
 inline std::vector<uint8_t> readBytes(const std::string& path) {
@@ -30,7 +34,7 @@ struct PatternData {
 };
 
 inline const PatternData& patternData() {
-  static const PatternData data{readBytes(std::string(VIRL_DATA_DIR) + "/patterndata.bin")};
+  static const PatternData data{readBytes(std::string(VIRL_DATA_DIR) + "/" + gen::dataFileName(virl::kPatternDataPath))};
   return data;
 }
 
@@ -64,7 +68,7 @@ inline Decoded decodeOgg(const std::string& path) {
 
 // The written soundtrack, decoded once per test process.
 inline const Decoded& soundtrack() {
-  static const Decoded decoded = decodeOgg(std::string(VIRL_DATA_DIR) + "/tirrowave.ogg");
+  static const Decoded decoded = decodeOgg(std::string(VIRL_DATA_DIR) + "/" + gen::dataFileName(virl::kMusicPath));
   return decoded;
 }
 

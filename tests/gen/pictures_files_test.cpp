@@ -6,48 +6,59 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "gfx/image.h"
 #include "gfx/screen.h"
+#include "common/data_names.h"
+#include "gfx/font.h"
+#include "pictures/pixel_font.h"
 #include "pictures/png_io.h"
 #include "pictures/requirements.h"
+#include "scenes/scene_pictures.h"
 
 namespace {
 
 enum class Kind { Colour, Opacity, Font, Flare };
 
 struct PictureRule {
-  const char* name;
+  std::string name;
   int width;
   int minHeight;
   Kind kind;
 };
 
-// What the scenes read: widths are row lengths, heights the last row read plus one.
-constexpr PictureRule kPictures[] = {
-    {"font.png", 128, 45, Kind::Font},
-    {"env.png", 256, 256, Kind::Colour},
-    {"quastel-logo-png.png", 320, 189, Kind::Colour},
-    {"quastel-logo-png-alpha.png", 320, 189, Kind::Opacity},
-    {"seinae.png", 256, 256, Kind::Colour},
-    {"title.png", 320, 195, Kind::Colour},
-    {"title-alpha.png", 320, 195, Kind::Opacity},
-    {"greets.png", 512, 15, Kind::Colour},
-    {"credits-ostrel.png", 320, 239, Kind::Colour},
-    {"credits-bamwick.png", 320, 239, Kind::Colour},
-    {"credits-tedro.png", 320, 239, Kind::Colour},
-    {"credits-ilvane.png", 320, 239, Kind::Colour},
-    {"credits-ostrel-alpha.png", 320, 239, Kind::Opacity},
-    {"credits-bamwick-alpha.png", 320, 239, Kind::Opacity},
-    {"credits-tedro-alpha.png", 320, 239, Kind::Opacity},
-    {"credits-ilvane-alpha.png", 320, 239, Kind::Opacity},
-    {"logo-overlay.png", 320, 240, Kind::Colour},
-    {"logo-overlay-alpha.png", 320, 240, Kind::Opacity},
-    {"flower.png", 256, 256, Kind::Colour},
-    {"kukkatausta.png", 640, 240, Kind::Colour},
-    {"borgitytsi.png", 320, 811, Kind::Colour},
-    {"flarealpha16.png", 16, 16, Kind::Flare},
-};
+// What the scenes read (scenes/scene_pictures.h, gfx/font.h): widths are row
+// lengths, heights the last row read plus one. The plasma wall is read as
+// 256x256 texels; the flare scene scrolls through the background's 811 rows.
+PictureRule rule(const virl::PictureNeed& need, Kind kind) {
+  return {gen::dataFileName(need.path), need.minWidth, need.minHeight, kind};
+}
+const std::vector<PictureRule>& pictures() {
+  static const std::vector<PictureRule> list = [] {
+    static_assert(virl::kWallPicture.minPixels == 256 * 256);
+    std::vector<PictureRule> l = {
+        {gen::dataFileName(virl::kProductionFont.path), gen::kFontSheetWidth, gen::kFontSheetHeight, Kind::Font},
+        rule(virl::kEnvPicture, Kind::Colour),
+        rule(virl::kLogoPicture, Kind::Colour),
+        rule(virl::kLogoAlphaPicture, Kind::Opacity),
+        {gen::dataFileName(virl::kWallPicture.path), 256, 256, Kind::Colour},
+        rule(virl::kTitlePicture, Kind::Colour),
+        rule(virl::kTitleAlphaPicture, Kind::Opacity),
+        rule(virl::kGreetsPicture, Kind::Colour),
+    };
+    for (const virl::PictureNeed& need : virl::kCreditPictures) l.push_back(rule(need, Kind::Colour));
+    for (const virl::PictureNeed& need : virl::kCreditAlphaPictures) l.push_back(rule(need, Kind::Opacity));
+    l.push_back(rule(virl::kOverlayPicture, Kind::Colour));
+    l.push_back(rule(virl::kOverlayAlphaPicture, Kind::Opacity));
+    l.push_back(rule(virl::kFlowerPicture, Kind::Colour));
+    l.push_back(rule(virl::kDuskPicture, Kind::Colour));
+    l.push_back({gen::dataFileName(virl::kBorgPicture.path), virl::kBorgPicture.minWidth, 811, Kind::Colour});
+    l.push_back(rule(virl::kFlarePicture, Kind::Flare));
+    return l;
+  }();
+  return list;
+}
 
 std::string dataPath(const std::string& name) { return std::string(VIRL_DATA_DIR) + "/" + name; }
 
@@ -60,8 +71,8 @@ gen::RgbPicture load(const std::string& name) {
 int green6(const gen::RgbPicture& p, int x, int y) { return p.at(x, y)[1] >> 2; }
 
 TEST(PictureFiles, EveryFileHasTheSizeItsSceneReads) {
-  ASSERT_EQ(std::size(kPictures), gen::pictureFileNames().size());
-  for (const PictureRule& rule : kPictures) {
+  ASSERT_EQ(pictures().size(), gen::pictureFileNames().size());
+  for (const PictureRule& rule : pictures()) {
     SCOPED_TRACE(rule.name);
     const gen::RgbPicture p = load(rule.name);
     EXPECT_EQ(p.width, rule.width);
@@ -71,7 +82,7 @@ TEST(PictureFiles, EveryFileHasTheSizeItsSceneReads) {
 }
 
 TEST(PictureFiles, OpacityPicturesAreGreyAndMatchTheirPartners) {
-  for (const PictureRule& rule : kPictures) {
+  for (const PictureRule& rule : pictures()) {
     if (rule.kind != Kind::Opacity) continue;
     SCOPED_TRACE(rule.name);
     const gen::RgbPicture alpha = load(rule.name);
@@ -98,13 +109,13 @@ TEST(PictureFiles, ShownPicturesStayInsideTheAreasTheScenesDraw) {
   // The logo rows 51..188, columns 15..309 (the rows jitter sideways, so the
   // window's own edge columns stay clear); the title's window columns 30..284
   // and the rows above the lower frame line; the overlay's left half.
-  struct Area { const char* name; int x0, y0, x1, y1; };
-  const Area areas[] = {{"quastel-logo-png-alpha.png", 16, 52, 308, 187},
-                        {"title-alpha.png", 31, 46, 283, 184},
-                        {"logo-overlay-alpha.png", 0, 0, 149, 239}};
+  struct Area { const char* path; int x0, y0, x1, y1; };
+  const Area areas[] = {{virl::kLogoAlphaPicture.path, 16, 52, 308, 187},
+                        {virl::kTitleAlphaPicture.path, 31, 46, 283, 184},
+                        {virl::kOverlayAlphaPicture.path, 0, 0, 149, 239}};
   for (const Area& area : areas) {
-    SCOPED_TRACE(area.name);
-    const gen::RgbPicture p = load(area.name);
+    SCOPED_TRACE(area.path);
+    const gen::RgbPicture p = load(gen::dataFileName(area.path));
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x)
         if (x < area.x0 || x > area.x1 || y < area.y0 || y > area.y1)
@@ -113,10 +124,9 @@ TEST(PictureFiles, ShownPicturesStayInsideTheAreasTheScenesDraw) {
 }
 
 TEST(PictureFiles, CreditsAreCentredOnTheZoomCentre) {
-  for (const char* name : {"credits-ostrel-alpha.png", "credits-bamwick-alpha.png",
-                           "credits-tedro-alpha.png", "credits-ilvane-alpha.png"}) {
-    SCOPED_TRACE(name);
-    const gen::RgbPicture p = load(name);
+  for (const virl::PictureNeed& need : virl::kCreditAlphaPictures) {
+    SCOPED_TRACE(need.path);
+    const gen::RgbPicture p = load(gen::dataFileName(need.path));
     // Box of the fully opaque lettering.
     int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
     for (int y = 0; y < p.height; ++y)
@@ -134,38 +144,40 @@ TEST(PictureFiles, CreditsAreCentredOnTheZoomCentre) {
 }
 
 TEST(PictureFiles, FlareIsASoftRoundGlowWithBlackCorners) {
-  const gen::RgbPicture p = load("flarealpha16.png");
-  for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) EXPECT_EQ(p.rgb565(x, y), 0);
-  EXPECT_EQ(green6(p, 7, 7), 63);
-  EXPECT_EQ(green6(p, 8, 8), 63);
+  const gen::RgbPicture p = load(gen::dataFileName(virl::kFlarePicture.path));
+  const int last = virl::kFlarePicture.minWidth - 1, mid = virl::kFlarePicture.minWidth / 2;  // 15, 8
+  for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) EXPECT_EQ(p.rgb565(x, y), 0);
+  EXPECT_EQ(green6(p, mid - 1, mid - 1), 63);
+  EXPECT_EQ(green6(p, mid, mid), 63);
   // Round: the same strength at the same distance in all four directions.
-  for (int d = 1; d < 7; ++d) {
-    EXPECT_EQ(p.at(8 + d, 8)[1], p.at(7 - d, 7)[1]);
-    EXPECT_EQ(p.at(8, 8 + d)[1], p.at(7, 7 - d)[1]);
+  for (int d = 1; d < mid - 1; ++d) {
+    EXPECT_EQ(p.at(mid + d, mid)[1], p.at(mid - 1 - d, mid - 1)[1]);
+    EXPECT_EQ(p.at(mid, mid + d)[1], p.at(mid - 1, mid - 1 - d)[1]);
   }
 }
 
 TEST(PictureFiles, GreetingsAreTextOnBlackFromTheFirstWallOn) {
-  const gen::RgbPicture p = load("greets.png");
+  const gen::RgbPicture p = load(gen::dataFileName(virl::kGreetsPicture.path));
+  const int w = virl::kGreetsPicture.minWidth, h = virl::kGreetsPicture.minHeight;  // 512 x 15
   int litFirstWall = 0, black = 0;
-  for (int y = 0; y < 15; ++y)
-    for (int x = 0; x < 512; ++x) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
       const bool lit = p.rgb565(x, y) != 0;
       black += !lit;
       if (lit && x < 22) ++litFirstWall;
     }
   EXPECT_GT(litFirstWall, 20);
-  EXPECT_GT(black, 512 * 15 / 2);
-  // The picture wraps at 512 columns: its last columns are black, no cut letter.
-  for (int y = 0; y < 15; ++y)
-    for (int x = 505; x < 512; ++x) EXPECT_EQ(p.rgb565(x, y), 0);
+  EXPECT_GT(black, w * h / 2);
+  // The picture wraps at its row length: its last columns are black, no cut letter.
+  for (int y = 0; y < h; ++y)
+    for (int x = w - 7; x < w; ++x) EXPECT_EQ(p.rgb565(x, y), 0);
 }
 
 TEST(PictureFiles, FontSheetReadsThroughTheProgramsOwnLoader) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   virl::Screen::instance();
-  const std::string path = dataPath("font.png");
+  const std::string path = dataPath(gen::dataFileName(virl::kProductionFont.path));
   const virl::Image font(path.c_str());
   ASSERT_GE(font.width, 128);
   ASSERT_GE(font.height, 45);
@@ -188,24 +200,29 @@ TEST(PictureFiles, FontSheetReadsThroughTheProgramsOwnLoader) {
 
 // The checks the generator runs before writing must catch what they exist for.
 TEST(PictureChecks, RejectTheFaultsTheyGuardAgainst) {
-  const gen::RgbPicture font = load("font.png");
-  const gen::RgbPicture flare = load("flarealpha16.png");
-  const gen::RgbPicture logoAlpha = load("quastel-logo-png-alpha.png");
-  const gen::RgbPicture wall = load("seinae.png");
+  const std::string fontName = gen::dataFileName(virl::kProductionFont.path);
+  const std::string flareName = gen::dataFileName(virl::kFlarePicture.path);
+  const std::string logoAlphaName = gen::dataFileName(virl::kLogoAlphaPicture.path);
+  const std::string wallName = gen::dataFileName(virl::kWallPicture.path);
+  const gen::RgbPicture font = load(fontName);
+  const gen::RgbPicture flare = load(flareName);
+  const gen::RgbPicture logoAlpha = load(logoAlphaName);
+  const gen::RgbPicture wall = load(wallName);
   struct Case {
-    const char* file;
+    std::string file;
     gen::RgbPicture picture;
     void (*spoil)(gen::RgbPicture&);
     bool validBefore = true;
   };
   const Case cases[] = {
-      {"font.png", font, [](gen::RgbPicture& p) { p.at(8 + 7, 18 + 3)[1] = 200; }},       // "A" reaches column 7
-      {"font.png", font, [](gen::RgbPicture& p) { p.at(9, 20)[0] = 250; p.at(9, 20)[1] = 2; p.at(9, 20)[2] = 250; }},
-      {"flarealpha16.png", flare, [](gen::RgbPicture& p) { p.at(15, 15)[0] = p.at(15, 15)[1] = p.at(15, 15)[2] = 9; }},
-      {"quastel-logo-png-alpha.png", logoAlpha, [](gen::RgbPicture& p) { p.at(12, 100)[0] = p.at(12, 100)[1] = p.at(12, 100)[2] = 80; }},
-      {"quastel-logo-png-alpha.png", logoAlpha, [](gen::RgbPicture& p) { p.at(160, 100)[2] ^= 1; }},  // not grey
-      {"seinae.png", wall, [](gen::RgbPicture& p) { for (int x = 0; x < 256; ++x) p.at(x, 255)[0] ^= 0x80; }},
-      {"title.png", gen::RgbPicture(320, 194), [](gen::RgbPicture&) {}, false},  // one row short
+      {fontName, font, [](gen::RgbPicture& p) { p.at(8 + 7, 18 + 3)[1] = 200; }},       // "A" reaches column 7
+      {fontName, font, [](gen::RgbPicture& p) { p.at(9, 20)[0] = 250; p.at(9, 20)[1] = 2; p.at(9, 20)[2] = 250; }},
+      {flareName, flare, [](gen::RgbPicture& p) { p.at(15, 15)[0] = p.at(15, 15)[1] = p.at(15, 15)[2] = 9; }},
+      {logoAlphaName, logoAlpha, [](gen::RgbPicture& p) { p.at(12, 100)[0] = p.at(12, 100)[1] = p.at(12, 100)[2] = 80; }},
+      {logoAlphaName, logoAlpha, [](gen::RgbPicture& p) { p.at(160, 100)[2] ^= 1; }},  // not grey
+      {wallName, wall, [](gen::RgbPicture& p) { for (int x = 0; x < 256; ++x) p.at(x, 255)[0] ^= 0x80; }},
+      {gen::dataFileName(virl::kTitlePicture.path),  // one row short
+       gen::RgbPicture(virl::kTitlePicture.minWidth, virl::kTitlePicture.minHeight - 1), [](gen::RgbPicture&) {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

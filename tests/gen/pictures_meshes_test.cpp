@@ -14,18 +14,21 @@
 #include "driver/tables.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
+#include "common/data_names.h"
 #include "meshes/ase.h"
 #include "meshes/meshes.h"
+#include "scenes/scene_meshes.h"
+#include "scenes/scene_pictures.h"
 
 namespace {
 
-struct MeshRule {
-  const char* name;
-  int vertices, faces, texCoords;
-};
-constexpr MeshRule kMeshes[] = {{"cube", 8, 12, 12}, {"spid", 186, 384, 209}, {"flow", 60, 116, 70}};
+using virl::kCubeMesh;
+using virl::kFlowerMesh;
+using virl::kSpiderMesh;
 
 std::string dataPath(const std::string& name) { return std::string(VIRL_DATA_DIR) + "/" + name; }
+// The build's copy of a file the program opens as "data/<name>".
+std::string dataPath(const char* programPath) { return dataPath(gen::dataFileName(programPath)); }
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,9 +38,9 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(MeshFiles, StrictSyntaxCountsNormalsAndTextureCoordinates) {
-  for (const MeshRule& rule : kMeshes) {
-    SCOPED_TRACE(rule.name);
-    const std::string text = readFile(dataPath(rule.name));
+  for (const virl::MeshNeed& rule : virl::kSceneMeshes) {
+    SCOPED_TRACE(rule.path);
+    const std::string text = readFile(dataPath(rule.path));
     ASSERT_FALSE(text.empty());
     gen::MeshData m;
     ASSERT_EQ(gen::readAseStrict(text, m), "");
@@ -49,14 +52,15 @@ TEST(MeshFiles, StrictSyntaxCountsNormalsAndTextureCoordinates) {
       EXPECT_GE(t[0], 0.0); EXPECT_LE(t[0], 1.0);
       EXPECT_GE(t[1], 0.0); EXPECT_LE(t[1], 1.0);
     }
-    EXPECT_EQ(gen::checkMeshText(rule.name, text), "");
+    EXPECT_EQ(gen::checkMeshText(gen::dataFileName(rule.path), text), "");
   }
 }
 
 // The checks the generator runs before writing must catch broken meshes.
 TEST(MeshFiles, ChecksRejectBrokenText) {
-  const std::string cube = readFile(dataPath("cube"));
-  ASSERT_EQ(gen::checkMeshText("cube", cube), "");
+  const std::string cubeName = gen::dataFileName(kCubeMesh.path);
+  const std::string cube = readFile(dataPath(cubeName));
+  ASSERT_EQ(gen::checkMeshText(cubeName, cube), "");
   struct Case { const char* what; std::string from, to; };
   const Case cases[] = {
       {"a face wound inwards", "A:    0 B:    4 C:    6", "A:    0 B:    6 C:    4"},
@@ -71,7 +75,7 @@ TEST(MeshFiles, ChecksRejectBrokenText) {
     ASSERT_NE(at, std::string::npos);
     std::string spoilt = cube;
     spoilt.replace(at, c.from.size(), c.to);
-    EXPECT_NE(gen::checkMeshText("cube", spoilt), "");
+    EXPECT_NE(gen::checkMeshText(cubeName, spoilt), "");
   }
 }
 
@@ -95,11 +99,11 @@ class ProgramMeshes : public ::testing::Test {
 };
 
 TEST_F(ProgramMeshes, LoadWithTheCountsTheScenesGive) {
-  const std::string envPath = dataPath("env.png");
+  const std::string envPath = dataPath(virl::kEnvPicture.path);
   const virl::Image env(envPath.c_str());
-  for (const MeshRule& rule : kMeshes) {
-    SCOPED_TRACE(rule.name);
-    const std::string path = dataPath(rule.name);
+  for (const virl::MeshNeed& rule : virl::kSceneMeshes) {
+    SCOPED_TRACE(rule.path);
+    const std::string path = dataPath(rule.path);
     const virl::Mesh mesh(path.c_str(), &env, &env, rule.vertices, rule.faces, rule.texCoords);
     ASSERT_TRUE(mesh.loaded);
     for (const virl::Vertex& v : mesh.vertices) {
@@ -108,7 +112,7 @@ TEST_F(ProgramMeshes, LoadWithTheCountsTheScenesGive) {
     }
     for (const virl::Face& f : mesh.faces) {
       EXPECT_LT(f.a, rule.vertices); EXPECT_LT(f.b, rule.vertices); EXPECT_LT(f.c, rule.vertices);
-      if (std::string(rule.name) == "spid") {
+      if (std::string_view(rule.path) == kSpiderMesh.path) {
         EXPECT_EQ(f.material, 1);
       }
     }
@@ -131,9 +135,9 @@ int drawnPixels(virl::Rgb565 fill) {
 }
 
 TEST_F(ProgramMeshes, SpiderFillsMuchOfTheScreenFromEveryAngle) {
-  const std::string envPath = dataPath("env.png"), path = dataPath("spid");
+  const std::string envPath = dataPath(virl::kEnvPicture.path), path = dataPath(kSpiderMesh.path);
   const virl::Image env(envPath.c_str());
-  virl::Mesh spider(path.c_str(), &env, &env, 186, 384, 209);
+  virl::Mesh spider(path.c_str(), &env, &env, kSpiderMesh.vertices, kSpiderMesh.faces, kSpiderMesh.texCoords);
   placeCamera(0x18000);  // 1.5 units, as the spider scene
   virl::Screen* screen = virl::Screen::instance();
   for (int turn = 0; turn < 6; ++turn) {
@@ -160,8 +164,8 @@ TEST_F(ProgramMeshes, SpiderFillsMuchOfTheScreenFromEveryAngle) {
 
 TEST_F(ProgramMeshes, CubesCloseUpTheGreetingsWall) {
   const virl::Image blank(1, 1);
-  const std::string path = dataPath("cube");
-  virl::Mesh cube(path.c_str(), &blank, &blank, 8, 12, 12);
+  const std::string path = dataPath(kCubeMesh.path);
+  virl::Mesh cube(path.c_str(), &blank, &blank, kCubeMesh.vertices, kCubeMesh.faces, kCubeMesh.texCoords);
   cube.focalLength = 0xC80000;  // 200.0, as the greetings scene
   placeCamera(0x20000);         // 2.0 units
   virl::Screen* screen = virl::Screen::instance();
@@ -192,9 +196,10 @@ TEST_F(ProgramMeshes, CubesCloseUpTheGreetingsWall) {
 }
 
 TEST_F(ProgramMeshes, FlowerStandsUprightInItsScene) {
-  const std::string texPath = dataPath("flower.png"), path = dataPath("flow");
+  const std::string texPath = dataPath(virl::kFlowerPicture.path), path = dataPath(kFlowerMesh.path);
   const virl::Image texture(texPath.c_str());
-  virl::Mesh flower(path.c_str(), &texture, &texture, 60, 116, 70);
+  virl::Mesh flower(path.c_str(), &texture, &texture, kFlowerMesh.vertices, kFlowerMesh.faces,
+                    kFlowerMesh.texCoords);
   flower.move(0, 35000, 0);
   placeCamera(0x18000);
   flower.angleX = 0x4000;

@@ -2,13 +2,12 @@
 // decimals, so the text depends on the mesh only.
 #include "meshes/ase.h"
 
-#include <cstdarg>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
-#include <memory>
 #include <sstream>
 
 namespace gen {
@@ -192,64 +191,6 @@ std::string readAseStrict(const std::string& text, MeshData& out) {
     return fail("not exactly one normal for every vertex");
   for (const auto& [i, n] : normals) out.normals.push_back(n);
   return "";
-}
-
-LoadedMesh loadLikeProgram(const std::string& text, int vertexCount, int faceCount, int texCoordCount) {
-  LoadedMesh m;
-  m.vertices.assign(size_t(vertexCount), {});
-  m.faces.assign(size_t(faceCount), {});
-  m.texCoords.assign(size_t(texCoordCount), {});
-  m.texFaces.assign(size_t(faceCount), {});
-  std::unique_ptr<FILE, int (*)(FILE*)> file(
-      fmemopen(const_cast<char*>(text.data()), text.size(), "r"), &std::fclose);
-  if (!file) return m;
-  FILE* f = file.get();
-  char token[64];
-  while (std::fscanf(f, "%63s", token) == 1) {
-    if (std::strcmp(token, "*MESH_VERTEX") == 0) {
-      float x = 0, y = 0, z = 0;
-      std::fscanf(f, "%*s %f %f %f", &x, &y, &z);
-      if (m.vertexEntries < vertexCount) {
-        auto& v = m.vertices[size_t(m.vertexEntries)];
-        v.x = int32_t(double(x) / 50.0 * 65536.0);
-        v.y = int32_t(double(y) / 50.0 * 65536.0);
-        v.z = int32_t(double(z) / 50.0 * 65536.0);
-      }
-      ++m.vertexEntries;
-    } else if (std::strcmp(token, "*MESH_FACE") == 0) {
-      int a = 0, b = 0, c = 0, material = 0;
-      std::fscanf(f,
-                  "%*s %*s %d %*s %d %*s %d AB: %*d BC: %*d CA: %*d *MESH_SMOOTHING %*d *MESH_MTLID %d",
-                  &a, &b, &c, &material);
-      if (m.faceEntries < faceCount) m.faces[size_t(m.faceEntries)] = {a, b, c, material};
-      ++m.faceEntries;
-    } else if (std::strcmp(token, "*MESH_TVERT") == 0) {
-      float u = 0, v = 0;
-      std::fscanf(f, "%*s %f %f", &u, &v);
-      if (m.texCoordEntries < texCoordCount)
-        m.texCoords[size_t(m.texCoordEntries)] = {int32_t(double(u) * 255.0 * 65536.0),
-                                                  int32_t((1.0 - double(v)) * 255.0 * 65536.0)};
-      ++m.texCoordEntries;
-    } else if (std::strcmp(token, "*MESH_TFACE") == 0) {
-      int a = 0, b = 0, c = 0;
-      std::fscanf(f, "%*s %d %d %d", &a, &b, &c);
-      if (m.texFaceEntries < faceCount) m.texFaces[size_t(m.texFaceEntries)] = {a, b, c};
-      ++m.texFaceEntries;
-    } else if (std::strcmp(token, "*MESH_VERTEXNORMAL") == 0) {
-      int i = 0;
-      float x = 0, y = 0, z = 0;
-      std::fscanf(f, "%d %f %f %f", &i, &x, &y, &z);
-      if (i < 0 || i >= vertexCount) {
-        m.normalIndexOutOfRange = true;
-      } else {
-        auto& v = m.vertices[size_t(i)];
-        v.nx = int32_t(double(x) * 65536.0);
-        v.ny = int32_t(double(y) * 65536.0);
-        v.nz = int32_t(double(z) * 65536.0);
-      }
-    }
-  }
-  return m;
 }
 
 }  // namespace gen

@@ -3,15 +3,17 @@
 // about 15 across a diagonal, about 12 on average as it spins: the wall's
 // cells, 13 x 14 pixels apart, close up. The six faces share a 3 x 2 atlas of
 // texture coordinates (a 4 x 3 grid of 12 texture vertices).
+#include "common/data_names.h"
 #include "meshes/mesh_build.h"
 #include "meshes/shapes.h"
+#include "scenes/scene_meshes.h"
 
 namespace gen {
 
 MeshData buildCube() {
   constexpr double kHalf = 0.044;
   MeshData mesh;
-  mesh.name = "cube";
+  mesh.name = dataFileName(virl::kCubeMesh.path);
   for (int i = 0; i < 8; ++i)
     mesh.vertices.push_back({(i & 1) ? kHalf : -kHalf, (i & 2) ? kHalf : -kHalf, (i & 4) ? kHalf : -kHalf});
   for (int gy = 0; gy <= 2; ++gy)

@@ -14,8 +14,10 @@
 // everything else textured.
 #include <cstdio>
 
+#include "common/data_names.h"
 #include "meshes/mesh_build.h"
 #include "meshes/shapes.h"
+#include "scenes/scene_meshes.h"
 
 namespace gen {
 
@@ -60,7 +62,7 @@ MeshData buildFlower() {
   constexpr int kRimRing = 4;
 
   MeshData mesh;
-  mesh.name = "flow";
+  mesh.name = dataFileName(virl::kFlowerMesh.path);
   std::vector<std::vector<int>> ringIndex;
   std::vector<double> angles;  // angle about +z of every vertex
   for (const FlowerRing& r : rings) {
@@ -116,7 +118,7 @@ MeshData buildFlower() {
   const std::string why = checkClosedOutward(mesh, 0, mesh.faces.size());
   if (!why.empty()) {
     std::fprintf(stderr, "virlgen: flow: %s\n", why.c_str());
-    return MeshData{"flow", {}, {}, {}, {}, {}};
+    return MeshData{dataFileName(virl::kFlowerMesh.path), {}, {}, {}, {}, {}};
   }
   computeNormals(mesh);
   return mesh;

@@ -2,10 +2,14 @@
 #include "meshes/meshes.h"
 
 #include <cstdio>
+#include <memory>
 #include <set>
 
+#include "3d/ase_reader.h"
+#include "common/data_names.h"
 #include "meshes/ase.h"
 #include "meshes/shapes.h"
+#include "scenes/scene_meshes.h"
 
 namespace gen {
 
@@ -50,14 +54,14 @@ std::string checkShape(const std::string& name, const MeshData& m) {
   const Vec3 size = hi - lo;
   std::set<int> materials;
   for (const MeshFace& f : m.faces) materials.insert(f.material);
-  if (name == "cube") {
+  if (name == dataFileName(virl::kCubeMesh.path)) {
     const double w = meanCubeWidthPixels(m);
     if (w < 10.5 || w > 13.5) return fail("a spinning cube covers %.1f pixels on average, not about 12", w);
-  } else if (name == "spid") {
+  } else if (name == dataFileName(virl::kSpiderMesh.path)) {
     const double across = std::max(size.x, size.z);
     if (across < 0.9 || across > 1.3) return fail("spider is %.2f units across, not about 1", across);
     if (materials != std::set<int>{1}) return "spider faces must all be environment-mapped (material 1)";
-  } else if (name == "flow") {
+  } else if (name == dataFileName(virl::kFlowerMesh.path)) {
     if (lo.z < -0.01 || hi.z < 0.9 || hi.z > 1.15) return fail("flower spans heights %.2f..%.2f", lo.z, hi.z);
     if (!materials.count(0)) return "flower has no textured faces";
   }
@@ -84,8 +88,12 @@ std::string checkWinding(const MeshData& m) {
 }  // namespace
 
 const std::vector<std::pair<std::string, MeshCounts>>& meshFileCounts() {
-  static const std::vector<std::pair<std::string, MeshCounts>> files = {
-      {"cube", {8, 12, 12}}, {"spid", {186, 384, 209}}, {"flow", {60, 116, 70}}};
+  static const std::vector<std::pair<std::string, MeshCounts>> files = [] {
+    std::vector<std::pair<std::string, MeshCounts>> list;
+    for (const virl::MeshNeed& need : virl::kSceneMeshes)
+      list.push_back({dataFileName(need.path), {need.vertices, need.faces, need.texCoords}});
+    return list;
+  }();
   return files;
 }
 
@@ -109,30 +117,36 @@ std::string checkMeshText(const std::string& name, const std::string& text) {
   if (!(why = checkWinding(m)).empty()) return why;
   if (!(why = checkShape(name, m)).empty()) return why;
 
-  // The program's loader must read the same numbers.
-  const LoadedMesh l = loadLikeProgram(text, counts->vertices, counts->faces, counts->texCoords);
-  if (l.vertexEntries != counts->vertices || l.faceEntries != counts->faces ||
-      l.texCoordEntries != counts->texCoords || l.texFaceEntries != counts->faces)
-    return "the loader's scan meets a different number of entries";
-  if (l.normalIndexOutOfRange) return "the loader's scan meets a normal of no vertex";
+  // The program's own reader must take the file with the scene's counts and
+  // read the same numbers.
+  std::vector<virl::Vertex> vertices;
+  std::vector<virl::Face> faces;
+  std::vector<virl::TexCoord> texCoords;
+  std::vector<virl::TexFace> texFaces;
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(
+      fmemopen(const_cast<char*>(text.data()), text.size(), "r"), &std::fclose);
+  if (!file) return "the text cannot be opened for reading";
+  if (!virl::readAseMesh(file.get(), counts->vertices, counts->faces, counts->texCoords, vertices, faces,
+                         texCoords, texFaces))
+    return "the program's loader rejects the file";
   for (size_t i = 0; i < m.vertices.size(); ++i) {
-    const auto& v = l.vertices[i];
+    const virl::Vertex& v = vertices[i];
     const Vec3 p = m.vertices[i] * 65536.0;
     if (std::fabs(v.x - p.x) > 3 || std::fabs(v.y - p.y) > 3 || std::fabs(v.z - p.z) > 3)
-      return "the loader's scan reads a vertex differently";
+      return "the program's loader reads a vertex differently";
     const double len = std::sqrt(double(v.nx) * v.nx + double(v.ny) * v.ny + double(v.nz) * v.nz);
-    if (std::fabs(len - 65536) > 16) return "the loader's scan reads a normal of other length";
+    if (std::fabs(len - 65536) > 16) return "the program's loader reads a normal of other length";
   }
   for (size_t i = 0; i < m.faces.size(); ++i) {
-    const auto& f = l.faces[i];
-    const auto& t = l.texFaces[i];
+    const virl::Face& f = faces[i];
+    const virl::TexFace& t = texFaces[i];
     if (f.a != m.faces[i].a || f.b != m.faces[i].b || f.c != m.faces[i].c || f.material != m.faces[i].material ||
         t.ta != m.texFaces[i][0] || t.tb != m.texFaces[i][1] || t.tc != m.texFaces[i][2])
-      return "the loader's scan reads a face differently";
+      return "the program's loader reads a face differently";
   }
-  for (const auto& t : l.texCoords)
+  for (const virl::TexCoord& t : texCoords)
     if (t.u < 0 || t.u > 255 * 65536 || t.v < 0 || t.v > 255 * 65536)
-      return "the loader's scan reads a texture coordinate outside the picture";
+      return "the program's loader reads a texture coordinate outside the picture";
   return "";
 }
 

@@ -13,8 +13,10 @@
 // for completeness and stay inside 0..1.
 #include <cstdio>
 
+#include "common/data_names.h"
 #include "meshes/mesh_build.h"
 #include "meshes/shapes.h"
+#include "scenes/scene_meshes.h"
 
 namespace gen {
 
@@ -58,7 +60,7 @@ std::vector<int> ring3(MeshData& mesh, Vec3 centre, Vec3 travel, double radius) 
 
 MeshData buildSpider() {
   MeshData mesh;
-  mesh.name = "spid";
+  mesh.name = dataFileName(virl::kSpiderMesh.path);
   // Body rings: angle phi from the +z flank towards the top (-y); counter-clockwise about +x.
   for (int i = 0; i < kRings; ++i)
     for (int j = 0; j < kSegments; ++j) {
@@ -181,7 +183,8 @@ MeshData buildSpider() {
   const std::string bodyWhy = checkClosedOutward(mesh, 0, bodyFaces);
   if (!bodyWhy.empty()) problems.push_back("body: " + bodyWhy);
   for (const std::string& p : problems) std::fprintf(stderr, "virlgen: spid: %s\n", p.c_str());
-  if (!problems.empty()) return MeshData{"spid", {}, {}, {}, {}, {}};  // no vertices: fails every later check
+  // No vertices: fails every later check.
+  if (!problems.empty()) return MeshData{dataFileName(virl::kSpiderMesh.path), {}, {}, {}, {}, {}};
 
   // Centre the spider on its bounding box so it spins about its middle.
   Vec3 lo = mesh.vertices[0], hi = mesh.vertices[0];

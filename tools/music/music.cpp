@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/data_names.h"
 #include "common/file_out.h"
 #include "music/limiter.h"
 #include "music/mixer.h"
@@ -11,6 +12,8 @@
 #include "music/score_rules.h"
 #include "music/song.h"
 #include "music/vorbis_writer.h"
+#include "driver/music.h"
+#include "sync/pattern_layout.h"
 
 namespace gen {
 namespace {
@@ -27,8 +30,8 @@ bool mixIsClean(const Stereo& mix) {
 }  // namespace
 
 bool writeMusic(const std::string& dir) {
-  const std::string patternPath = dir + "/patterndata.bin";
-  const std::string musicPath = dir + "/tirrowave.ogg";
+  const std::string patternPath = dir + "/" + dataFileName(virl::kPatternDataPath);
+  const std::string musicPath = dir + "/" + dataFileName(virl::kMusicPath);
   const Song song = composeSong();
   const std::string problem = scoreProblem(song);
   if (!problem.empty()) return fail(patternPath, problem);

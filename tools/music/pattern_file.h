@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "music/song.h"
+#include "sync/pattern_layout.h"
 
 namespace gen {
 
-constexpr size_t kPatternHeadBytes = 20;
-constexpr size_t kPatternBytes = kChannels * kRowsPerPattern;
-constexpr size_t kPatternFileBytes = kPatternHeadBytes + kDataPatterns * kPatternBytes;
-static_assert(kPatternFileBytes == 42260);
+// The layout the program reads (sync/pattern_layout.h).
+constexpr size_t kPatternHeadBytes = virl::kPatternHeadBytes;
+constexpr size_t kPatternBytes = virl::kPatternBytes;
+constexpr size_t kPatternFileBytes = virl::kPatternDataBytes;
+static_assert(kPatternBytes == size_t{kChannels} * kRowsPerPattern);
 
 std::vector<uint8_t> patternFileBytes(const Song& song);
 

@@ -12,14 +12,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sync/pattern_layout.h"
+
 namespace gen {
 
 constexpr int kSampleRate = 22050;
-constexpr int kChannels = 10;
-constexpr int kRowsPerPattern = 128;
+constexpr int kChannels = virl::kChannelCount;
+constexpr int kRowsPerPattern = virl::kRowsPerPattern;
 constexpr int kRowsPerBeat = 8;
 constexpr int kRowsPerBar = 32;
-constexpr int kDataPatterns = 33;  // patterns written to the pattern data file
+constexpr int kDataPatterns = virl::kPatternCount;  // patterns written to the pattern data file
 constexpr int kSongPatterns = 35;  // patterns rendered into the audio
 constexpr int kSongRows = kSongPatterns * kRowsPerPattern;
 

@@ -7,14 +7,16 @@
 // orange flares added on top stay visible.
 #include <cmath>
 
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/lettering.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
 namespace {
 
-constexpr int kW = 320, kH = 811;
+constexpr int kW = virl::kBorgPicture.minWidth, kH = 811;
 constexpr float kCentre = 160.0f;
 
 float spineHalfWidth(float y) { return 34 + 9 * std::sin(y * 0.013f) + 4 * std::sin(y * 0.041f + 1); }
@@ -119,7 +121,7 @@ PictureList makeBorgPictures() {
     addGlow(canvas, kCentre - spineHalfWidth(y) * 0.6f, y + 17, 2, rgb8(140, 255, 40), 0.8f);
     addGlow(canvas, kCentre + spineHalfWidth(y) * 0.6f, y + 17, 2, rgb8(140, 255, 40), 0.8f);
   }
-  return {{"borgitytsi.png", toColourPicture(canvas)}};
+  return {{dataFileName(virl::kBorgPicture.path), toColourPicture(canvas)}};
 }
 
 }  // namespace gen

@@ -3,8 +3,12 @@
 // lime, a thin rule, the name large in warm chrome, over a dark translucent
 // halo that keeps them readable over the flares. The outermost rows and
 // columns stay transparent, so the scaled picture never shows a cut edge.
+#include <iterator>
+
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/lettering.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
@@ -16,8 +20,9 @@ Colour warm(float t) {
   return ramp({rgb8(255, 246, 214), rgb8(255, 198, 130), rgb8(255, 138, 44), rgb8(214, 72, 8)}, t);
 }
 
-NamedPicture credit(const std::string& name, const std::string& role, RgbPicture& alphaOut) {
-  constexpr int kW = 320, kH = 240;
+// The colour picture of one credit; its opacity picture goes to alphaOut.
+RgbPicture credit(const std::string& name, const std::string& role, RgbPicture& alphaOut) {
+  constexpr int kW = virl::kCreditPictures[0].minWidth, kH = 240;
   Canvas canvas(kW, kH);
   const int size = fitTextSize(name, Face::SansBold, 0, 236, 60);
   const Mask nameMask = textField(name, Face::SansBold, size, 0, kW, kH, 160, 130);
@@ -39,7 +44,7 @@ NamedPicture credit(const std::string& name, const std::string& role, RgbPicture
   auto lime = [](float, float) { return rgb8(118, 220, 4); };
   paintCapsule(canvas, 160 - 46, 107, 160 + 46, 107, 0.9f, lime);
   alphaOut = toAlphaPicture(canvas);
-  return {"credits-" + name + ".png", toColourPicture(canvas)};
+  return toColourPicture(canvas);
 }
 
 }  // namespace
@@ -48,10 +53,11 @@ PictureList makeCreditsPictures() {
   const std::pair<const char*, const char*> credits[] = {
       {"ostrel", "code"}, {"bamwick", "music"}, {"tedro", "graphics"}, {"ilvane", "3D"}};
   PictureList colours, alphas;
-  for (const auto& [name, role] : credits) {
+  static_assert(std::size(credits) == std::size(virl::kCreditPictures));
+  for (size_t k = 0; k < std::size(credits); ++k) {
     RgbPicture alpha;
-    colours.push_back(credit(name, role, alpha));
-    alphas.push_back({"credits-" + std::string(name) + "-alpha.png", alpha});
+    colours.push_back({dataFileName(virl::kCreditPictures[k].path), credit(credits[k].first, credits[k].second, alpha)});
+    alphas.push_back({dataFileName(virl::kCreditAlphaPictures[k].path), alpha});
   }
   for (auto& a : alphas) colours.push_back(std::move(a));
   return colours;

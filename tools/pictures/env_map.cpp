@@ -7,8 +7,10 @@
 // repeat the rim, so a coordinate that wraps still reads a rim colour.
 #include <cmath>
 
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/raster.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
@@ -57,7 +59,8 @@ Colour world(Vec3 r) {
 }  // namespace
 
 PictureList makeEnvPictures() {
-  constexpr int kSize = 256;
+  constexpr int kSize = virl::kEnvPicture.minWidth;
+  static_assert(virl::kEnvPicture.minHeight == kSize, "the map is square");
   Canvas canvas(kSize, kSize);
   canvas.shadeAll(4, [](float u, float v) {
     float nx = (u - 128.0f) / 128.0f, ny = (v - 128.0f) / 128.0f;
@@ -71,7 +74,7 @@ PictureList makeEnvPictures() {
     const Vec3 r = {-2 * nz * nx, -2 * nz * ny, 1 - 2 * nz * nz};
     return world(r);
   });
-  return {{"env.png", toColourPicture(canvas)}};
+  return {{dataFileName(virl::kEnvPicture.path), toColourPicture(canvas)}};
 }
 
 }  // namespace gen

@@ -3,17 +3,21 @@
 // before the cell's edge, so the corner texels are exactly black.
 #include <cmath>
 
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/pixel_font.h"
 #include "pictures/raster.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
-PictureList makeFontPictures() { return {{"font.png", makeFontSheet()}}; }
+PictureList makeFontPictures() { return {{dataFileName(virl::kProductionFont.path), makeFontSheet()}}; }
 
 PictureList makeFlarePictures() {
-  constexpr int kSize = 16;
-  constexpr float kRadius = 7.6f;  // glow reaches zero here, inside the 8-pixel half width
+  constexpr int kSize = virl::kFlarePicture.minWidth;
+  static_assert(virl::kFlarePicture.minHeight == kSize, "the sprite is square");
+  constexpr float kCentre = kSize / 2;  // the corner shared by the four middle texels
+  constexpr float kRadius = kCentre - 0.4f;  // glow reaches zero here, inside the half width
   auto strength = [](float r) {
     if (r >= kRadius) return 0.0f;
     const float t = 1.0f - (r * r) / (kRadius * kRadius);
@@ -23,10 +27,10 @@ PictureList makeFlarePictures() {
   float peak = 0;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      float sum = 0;  // 4 x 4 sub-samples; the sprite's centre is the corner shared by texels 7 and 8
+      float sum = 0;  // 4 x 4 sub-samples around the sprite's centre
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx) {
-          const float dx = x + (sx + 0.5f) / 4 - 8.0f, dy = y + (sy + 0.5f) / 4 - 8.0f;
+          const float dx = x + (sx + 0.5f) / 4 - kCentre, dy = y + (sy + 0.5f) / 4 - kCentre;
           sum += strength(std::sqrt(dx * dx + dy * dy));
         }
       glow[size_t(y * kSize + x)] = sum / 16;
@@ -40,7 +44,7 @@ PictureList makeFlarePictures() {
       uint8_t* p = out.at(x, y);
       p[0] = p[1] = p[2] = uint8_t(v);
     }
-  return {{"flarealpha16.png", out}};
+  return {{dataFileName(virl::kFlarePicture.path), out}};
 }
 
 }  // namespace gen

@@ -10,8 +10,10 @@
 // grid, 640 columns so the scene can pan across 319 of them.
 #include <cmath>
 
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/lettering.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
@@ -71,7 +73,7 @@ float hills(float x, float base, float amp, float phase) {
 }
 
 RgbPicture makeDusk() {
-  constexpr int kW = 640, kH = 240;
+  constexpr int kW = virl::kDuskPicture.minWidth, kH = virl::kDuskPicture.minHeight;
   constexpr float kHorizon = 168.0f;
   constexpr float kSunX = 430.0f, kSunY = 112.0f, kSunR = 60.0f;
   Canvas canvas(kW, kH);
@@ -122,9 +124,10 @@ RgbPicture makeDusk() {
 }  // namespace
 
 PictureList makeFlowerPictures() {
-  Canvas flower(256, 256);
+  Canvas flower(virl::kFlowerPicture.minWidth, virl::kFlowerPicture.minHeight);
   flower.shadeAll(3, flowerTexel);
-  return {{"flower.png", toColourPicture(flower)}, {"kukkatausta.png", makeDusk()}};
+  return {{dataFileName(virl::kFlowerPicture.path), toColourPicture(flower)},
+          {dataFileName(virl::kDuskPicture.path), makeDusk()}};
 }
 
 }  // namespace gen

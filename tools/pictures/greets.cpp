@@ -6,14 +6,16 @@
 // The picture wraps at 512 columns, so the line ends in black.
 #include <cmath>
 
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/lettering.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
 namespace {
 
-constexpr int kWidth = 512, kHeight = 15;
+constexpr int kWidth = virl::kGreetsPicture.minWidth, kHeight = virl::kGreetsPicture.minHeight;
 
 // A five-pointed star of about 13 pixels, centred at (cx, 7).
 Mask starMask(float cx) {
@@ -66,7 +68,7 @@ PictureList makeGreetsPictures() {
       uint8_t* p = picture.at(x, y);
       if (std::max({p[0], p[1], p[2]}) < 64) p[0] = p[1] = p[2] = 0;
     }
-  return {{"greets.png", picture}};
+  return {{dataFileName(virl::kGreetsPicture.path), picture}};
 }
 
 }  // namespace gen

@@ -3,8 +3,10 @@
 // lime "presents" under it. Everything lies inside the band the opening shows
 // (rows 51..188, columns 15..309) with clear margins, because the rows jitter
 // sideways by up to 10 pixels.
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/lettering.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
@@ -39,7 +41,7 @@ void paintChromeLetters(Canvas& canvas, const Mask& text, Colour glow, float out
 }
 
 PictureList makeLogoPictures() {
-  constexpr int kW = 320, kH = 240;
+  constexpr int kW = virl::kLogoPicture.minWidth, kH = 240;
   Canvas canvas(kW, kH);
   const int size = fitTextSize("quastel", Face::SansBold, -3, 252, 92);
   const Mask word = textField("quastel", Face::SansBold, size, -3, kW, kH, 162, 110);
@@ -56,8 +58,8 @@ PictureList makeLogoPictures() {
   paintSolid(canvas, presents, rgb8(170, 240, 60));
   paintCapsule(canvas, 70, ruleY, float(px0) - 12, ruleY, 1.0f, lime);
   paintCapsule(canvas, float(px1) + 12, ruleY, 254, ruleY, 1.0f, lime);
-  return {{"quastel-logo-png.png", toColourPicture(canvas)},
-          {"quastel-logo-png-alpha.png", toAlphaPicture(canvas)}};
+  return {{dataFileName(virl::kLogoPicture.path), toColourPicture(canvas)},
+          {dataFileName(virl::kLogoAlphaPicture.path), toAlphaPicture(canvas)}};
 }
 
 }  // namespace gen

@@ -6,8 +6,10 @@
 // left transparent: the scene only shows columns 0..159.
 #include <cmath>
 
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/lettering.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
@@ -15,7 +17,7 @@ int fitTextSize(const std::string& text, Face face, int tracking, int maxWidth, 
 void paintChromeLetters(Canvas& canvas, const Mask& text, Colour glow, float outline);
 
 PictureList makeOverlayPictures() {
-  constexpr int kW = 320, kH = 240;
+  constexpr int kW = virl::kOverlayPicture.minWidth, kH = virl::kOverlayPicture.minHeight;
   constexpr int kPanelRight = 104;
   Canvas canvas(kW, kH);
   // Panel: dark violet, a little lighter towards its middle, fading out on the left edge's first pixels.
@@ -60,8 +62,8 @@ PictureList makeOverlayPictures() {
   const Mask name = placeMask(upright, kW, kH, int(cx - upright.width / 2.0f),
                               int(156 - upright.height / 2.0f));
   paintChromeLetters(canvas, name, rgb8(150, 70, 255), 2.0f);
-  return {{"logo-overlay.png", toColourPicture(canvas)},
-          {"logo-overlay-alpha.png", toAlphaPicture(canvas)}};
+  return {{dataFileName(virl::kOverlayPicture.path), toColourPicture(canvas)},
+          {dataFileName(virl::kOverlayAlphaPicture.path), toAlphaPicture(canvas)}};
 }
 
 }  // namespace gen

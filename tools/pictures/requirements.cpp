@@ -1,5 +1,6 @@
-// Requirement checks of the pictures, one rule set per file name. Numbers are
-// the rows and columns the scenes actually read or show.
+// Requirement checks of the pictures, one rule set per file name. File names
+// and sizes are the program's (scenes/scene_pictures.h, gfx/font.h); the
+// other numbers are the rows and columns the scenes actually show.
 #include "pictures/requirements.h"
 
 #include <cmath>
@@ -7,7 +8,9 @@
 #include <functional>
 #include <map>
 
+#include "common/data_names.h"
 #include "pictures/pixel_font.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
@@ -53,7 +56,8 @@ std::string checkOpacity(const RgbPicture& p, int x0, int y0, int x1, int y1) {
 
 std::string checkFont(const RgbPicture& p) {
   if (p.width < kFontSheetWidth || p.height < kFontSheetHeight)
-    return fail("size %dx%d, needs at least 128x45", p.width, p.height);
+    return fail("size %dx%d, needs at least %dx", p.width, p.height, kFontSheetWidth) +
+           fail("%d", kFontSheetHeight);
   auto transparent = [&](int x, int y) {
     const uint8_t* c = p.at(x, y);
     return c[0] == 255 && c[1] == 0 && c[2] == 255;
@@ -105,18 +109,19 @@ std::string checkFont(const RgbPicture& p) {
 }
 
 std::string checkFlare(const RgbPicture& p) {
-  if (p.width != 16 || p.height != 16) return fail("size %dx%d, needs 16x16", p.width, p.height);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
+  const int n = virl::kFlarePicture.minWidth, last = n - 1, mid = n / 2;
+  if (p.width != n || p.height != n) return fail("size %dx%d, needs %d square", p.width, p.height, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
       const uint8_t* c = p.at(x, y);
       if (c[0] != c[1] || c[1] != c[2]) return fail("pixel (%d,%d) is not grey", x, y);
     }
-  for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}})
+  for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
     if (p.rgb565(x, y) != 0) return fail("corner (%d,%d) is not black", x, y);
-  if (green6(p, 7, 7) < 60 || green6(p, 8, 8) < 60) return fail("the centre is not bright");
+  if (green6(p, mid - 1, mid - 1) < 60 || green6(p, mid, mid) < 60) return fail("the centre is not bright");
   // Soft: strength never grows away from the centre along the middle row and column.
-  for (int i = 8; i < 15; ++i) {
-    if (p.at(i + 1, 8)[1] > p.at(i, 8)[1] || p.at(8, i + 1)[1] > p.at(8, i)[1])
+  for (int i = mid; i < last; ++i) {
+    if (p.at(i + 1, mid)[1] > p.at(i, mid)[1] || p.at(mid, i + 1)[1] > p.at(mid, i)[1])
       return fail("glow grows outwards at %d", i);
   }
   return "";
@@ -124,6 +129,7 @@ std::string checkFlare(const RgbPicture& p) {
 
 // Seamless tiling both ways and strong bands.
 std::string checkPlasmaWall(const RgbPicture& p) {
+  static_assert(virl::kWallPicture.minPixels == 256 * 256, "the wall is read as 256x256 texels");
   if (p.width != 256 || p.height != 256) return fail("size %dx%d, needs 256x256", p.width, p.height);
   auto diff = [&](int x0, int y0, int x1, int y1) {
     float d = 0;
@@ -149,15 +155,16 @@ std::string checkPlasmaWall(const RgbPicture& p) {
 }
 
 std::string checkEnv(const RgbPicture& p) {
-  if (p.width != 256 || p.height != 256) return fail("size %dx%d, needs 256x256", p.width, p.height);
-  // The disc's outside repeats the rim: wrapped columns 0 and 255 read alike.
-  for (int y = 0; y < 256; ++y)
+  const int w = virl::kEnvPicture.minWidth, h = virl::kEnvPicture.minHeight;
+  if (p.width != w || p.height != h) return fail("size %dx%d, needs %d wide", p.width, p.height, w) + fail(", %d rows", h);
+  // The disc's outside repeats the rim: wrapped first and last columns read alike.
+  for (int y = 0; y < h; ++y)
     for (int k = 0; k < 3; ++k)
-      if (std::abs(int(p.at(0, y)[k]) - int(p.at(255, y)[k])) > 40)
-        return fail("columns 0 and 255 differ on row %d", y);
+      if (std::abs(int(p.at(0, y)[k]) - int(p.at(w - 1, y)[k])) > 40)
+        return fail("columns 0 and %d differ on row %d", w - 1, y);
   float lo = 1, hi = 0;
-  for (int y = 0; y < 256; y += 2)
-    for (int x = 0; x < 256; x += 2) {
+  for (int y = 0; y < h; y += 2)
+    for (int x = 0; x < w; x += 2) {
       lo = std::min(lo, luma(p, x, y));
       hi = std::max(hi, luma(p, x, y));
     }
@@ -166,10 +173,11 @@ std::string checkEnv(const RgbPicture& p) {
 }
 
 std::string checkGreets(const RgbPicture& p) {
-  if (p.width != 512 || p.height < 15) return fail("size %dx%d, needs 512 wide, 15 rows", p.width, p.height);
+  const int w = virl::kGreetsPicture.minWidth, h = virl::kGreetsPicture.minHeight;
+  if (p.width != w || p.height < h) return fail("size %dx%d, needs %d wide", p.width, p.height, w) + fail(", %d rows", h);
   int lit = 0, total = 0, litStart = 0;
-  for (int y = 0; y < 15; ++y)
-    for (int x = 0; x < 512; ++x) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
       ++total;
       if (p.rgb565(x, y) != 0) {
         ++lit;
@@ -195,79 +203,67 @@ std::string checkBusy(const RgbPicture& p) {
 }
 
 using Rule = std::function<std::string(const RgbPicture&)>;
+using virl::PictureNeed;
 
-Rule colourSize(int width, int minHeight, int maxHeight) {
+// Width exactly the row length the scene reads, at least the rows it reads
+// and at most maxHeight rows.
+std::string checkNeed(const RgbPicture& p, const PictureNeed& need, int maxHeight) {
+  return checkSize(p, need.minWidth, need.minHeight, maxHeight);
+}
+Rule colourSize(const PictureNeed& need, int maxHeight) {
   return [=](const RgbPicture& p) {
-    std::string why = checkSize(p, width, minHeight, maxHeight);
+    std::string why = checkNeed(p, need, maxHeight);
     return why.empty() ? checkBusy(p) : why;
   };
 }
-Rule opacity(int width, int minHeight, int maxHeight, int x0, int y0, int x1, int y1) {
+Rule opacity(const PictureNeed& need, int maxHeight, int x0, int y0, int x1, int y1) {
   return [=](const RgbPicture& p) {
-    std::string why = checkSize(p, width, minHeight, maxHeight);
+    std::string why = checkNeed(p, need, maxHeight);
     return why.empty() ? checkOpacity(p, x0, y0, x1, y1) : why;
   };
 }
 
 const std::map<std::string, Rule>& rules() {
-  // Shown areas: the logo's rows 51..188, columns 15..309; the title's window
-  // rows 45..194, columns 30..284 of which rows 46..184 stay above the lower
-  // frame line; credits are scaled, so their outermost rows and columns stay
-  // clear; the overlay's columns 0..159.
-  static const std::map<std::string, Rule> table = {
-      {"font.png", checkFont},
-      {"flarealpha16.png", checkFlare},
-      {"env.png", checkEnv},
-      {"seinae.png", checkPlasmaWall},
-      {"greets.png", checkGreets},
-      {"quastel-logo-png.png", colourSize(320, 189, 240)},
-      {"quastel-logo-png-alpha.png", opacity(320, 189, 240, 16, 52, 308, 187)},
-      {"title.png", colourSize(320, 195, 240)},
-      {"title-alpha.png", opacity(320, 195, 240, 31, 46, 283, 184)},
-      {"credits-ostrel.png", colourSize(320, 239, 240)},
-      {"credits-bamwick.png", colourSize(320, 239, 240)},
-      {"credits-tedro.png", colourSize(320, 239, 240)},
-      {"credits-ilvane.png", colourSize(320, 239, 240)},
-      {"credits-ostrel-alpha.png", opacity(320, 239, 240, 1, 1, 317, 237)},
-      {"credits-bamwick-alpha.png", opacity(320, 239, 240, 1, 1, 317, 237)},
-      {"credits-tedro-alpha.png", opacity(320, 239, 240, 1, 1, 317, 237)},
-      {"credits-ilvane-alpha.png", opacity(320, 239, 240, 1, 1, 317, 237)},
-      {"logo-overlay.png", colourSize(320, 240, 240)},
-      {"logo-overlay-alpha.png", opacity(320, 240, 240, 0, 0, 149, 239)},
-      {"flower.png", colourSize(256, 256, 256)},
-      {"kukkatausta.png", colourSize(640, 240, 480)},
-      {"borgitytsi.png", colourSize(320, 811, 1200)},
-  };
+  // Sizes are the scenes' own (scenes/scene_pictures.h). Shown areas: the
+  // logo's rows 51..188, columns 15..309; the title's window rows 45..194,
+  // columns 30..284 of which rows 46..184 stay above the lower frame line;
+  // credits are scaled, so their outermost rows and columns stay clear; the
+  // overlay's columns 0..159.
+  static const std::map<std::string, Rule> table = [] {
+    std::map<std::string, Rule> t = {
+        {dataFileName(virl::kProductionFont.path), checkFont},
+        {dataFileName(virl::kFlarePicture.path), checkFlare},
+        {dataFileName(virl::kEnvPicture.path), checkEnv},
+        {dataFileName(virl::kWallPicture.path), checkPlasmaWall},
+        {dataFileName(virl::kGreetsPicture.path), checkGreets},
+        {dataFileName(virl::kLogoPicture.path), colourSize(virl::kLogoPicture, 240)},
+        {dataFileName(virl::kLogoAlphaPicture.path), opacity(virl::kLogoAlphaPicture, 240, 16, 52, 308, 187)},
+        {dataFileName(virl::kTitlePicture.path), colourSize(virl::kTitlePicture, 240)},
+        {dataFileName(virl::kTitleAlphaPicture.path), opacity(virl::kTitleAlphaPicture, 240, 31, 46, 283, 184)},
+        {dataFileName(virl::kOverlayPicture.path), colourSize(virl::kOverlayPicture, 240)},
+        {dataFileName(virl::kOverlayAlphaPicture.path), opacity(virl::kOverlayAlphaPicture, 240, 0, 0, 149, 239)},
+        {dataFileName(virl::kFlowerPicture.path), colourSize(virl::kFlowerPicture, 256)},
+        {dataFileName(virl::kDuskPicture.path), colourSize(virl::kDuskPicture, 480)},
+        // The flare scene scrolls through 811 rows or more (borg.cpp draws them).
+        {dataFileName(virl::kBorgPicture.path),
+         colourSize({virl::kBorgPicture.path, virl::kBorgPicture.minWidth, 811, 0}, 1200)},
+    };
+    for (const PictureNeed& need : virl::kCreditPictures) t[dataFileName(need.path)] = colourSize(need, 240);
+    for (const PictureNeed& need : virl::kCreditAlphaPictures)
+      t[dataFileName(need.path)] = opacity(need, 240, 1, 1, 317, 237);
+    return t;
+  }();
   return table;
 }
 
 }  // namespace
 
 const std::vector<std::string>& pictureFileNames() {
-  static const std::vector<std::string> names = {
-      "font.png",
-      "env.png",
-      "quastel-logo-png.png",
-      "quastel-logo-png-alpha.png",
-      "seinae.png",
-      "title.png",
-      "title-alpha.png",
-      "greets.png",
-      "credits-ostrel.png",
-      "credits-bamwick.png",
-      "credits-tedro.png",
-      "credits-ilvane.png",
-      "credits-ostrel-alpha.png",
-      "credits-bamwick-alpha.png",
-      "credits-tedro-alpha.png",
-      "credits-ilvane-alpha.png",
-      "logo-overlay.png",
-      "logo-overlay-alpha.png",
-      "flower.png",
-      "kukkatausta.png",
-      "borgitytsi.png",
-      "flarealpha16.png",
-  };
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list = {dataFileName(virl::kProductionFont.path)};
+    for (const PictureNeed& need : virl::kScenePictures) list.push_back(dataFileName(need.path));
+    return list;
+  }();
   return names;
 }
 

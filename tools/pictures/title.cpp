@@ -7,8 +7,10 @@
 // (rows 45..194, columns 30..284), clear of its edges because it shakes.
 #include <cmath>
 
+#include "common/data_names.h"
 #include "pictures/groups.h"
 #include "pictures/lettering.h"
+#include "scenes/scene_pictures.h"
 
 namespace gen {
 
@@ -39,7 +41,7 @@ RgbPicture makePlasmaWall() {
 }  // namespace
 
 PictureList makeTitlePictures() {
-  constexpr int kW = 320, kH = 240;
+  constexpr int kW = virl::kTitlePicture.minWidth, kH = 240;
   Canvas canvas(kW, kH);
   const int size = fitTextSize("VIRL", Face::SansBold, 8, 214, 104);
   const Mask word = textField("VIRL", Face::SansBold, size, 8, kW, kH, 154, 104);
@@ -58,9 +60,9 @@ PictureList makeTitlePictures() {
   paintShadow(canvas, tag, 1, 2, 2, rgb8(8, 0, 18), 0.8f);
   paintOutline(canvas, tag, 1.5f, rgb8(18, 6, 38));
   paintSolid(canvas, tag, rgb8(150, 236, 30));
-  return {{"seinae.png", makePlasmaWall()},
-          {"title.png", toColourPicture(canvas)},
-          {"title-alpha.png", toAlphaPicture(canvas)}};
+  return {{dataFileName(virl::kWallPicture.path), makePlasmaWall()},
+          {dataFileName(virl::kTitlePicture.path), toColourPicture(canvas)},
+          {dataFileName(virl::kTitleAlphaPicture.path), toAlphaPicture(canvas)}};
 }
 
 }  // namespace gen
