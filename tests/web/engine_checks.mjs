@@ -297,11 +297,12 @@ const cases = [
   }],
 ];
 
-// Two lanes side by side, each with its own browser at a time: the engines'
-// tables one after the other (their frame counts and lateness are measured
-// with at most one other page playing), and the shortfalls, Firefox without
-// a sound server and the #t= forms. VIRL_ENGINES_SERIAL=1 runs everything
-// one after the other.
+// Firefox's table first, alone: under load beside another browser its BiDi
+// calls now and then went unanswered for a minute. Then two lanes side by
+// side, each with its own browser at a time: the other engines' tables one
+// after the other (their frame counts and lateness are measured with at most
+// one other page playing), and the shortfalls, Firefox without a sound server
+// and the #t= forms. VIRL_ENGINES_SERIAL=1 runs everything one after the other.
 const { shortfalls, noSoundServer, momentForms } = await import('./shortfall_checks.mjs');
 const summary = [];
 async function tableLane(name) {
@@ -326,8 +327,9 @@ async function tableLane(name) {
   summary.push(row);
 }
 const shared = { launch, site, shotDir, check, sleep, pageState, stepSince, framesSince, waitState, engines };
+if (engines.includes('firefox')) await tableLane('firefox');
 const lanes = [
-  async () => { for (const name of engines) await tableLane(name); },
+  async () => { for (const name of engines.filter((e) => e !== 'firefox')) await tableLane(name); },
   async () => {
     await shortfalls(shared);
     await noSoundServer(shared);
