@@ -5,7 +5,11 @@
 #                          for the server latency's headers; pulseaudio and its
 #                          utilities for bench/audio_sync/measure_av.sh)
 #   scripts/deps.sh web    those, and the browser build's: Emscripten (with
-#                          node-acorn), Node.js with npm, and Chromium
+#                          node-acorn), Debian's stb_vorbis (libstb-dev), Node.js
+#                          with npm, and the three browser engines the page is
+#                          tested in (Chromium, Firefox ESR, WebKitGTK's
+#                          WebDriver with its MiniBrowser) with a PulseAudio
+#                          server for their sound
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -22,7 +26,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ "${1:-}" = web ]; then
-  for p in emscripten node-acorn chromium; do
+  for p in emscripten node-acorn chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils libstb-dev; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   # Any Node.js and npm will do (a machine may have them from elsewhere than Debian).

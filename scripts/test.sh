@@ -111,7 +111,7 @@ else
   status=1
 fi
 
-echo "== Browser build (Emscripten) and its tests: golden frames under Node, the page in headless Chromium"
+echo "== Browser build (Emscripten) and its tests: golden frames under Node, the page in headless Chromium, then in Chromium, Firefox ESR and WebKitGTK"
 # scripts/web.sh installs its own packages, builds the site from the Release
 # build's data and ends with its own "N passed, N failed", added in here.
 web_log=$(mktemp)

@@ -7,7 +7,11 @@
 #   scripts/web.sh test        builds, then checks it: the golden frames in the browser
 #                              build under Node against the desktop build's, the download
 #                              size, the page in headless Chromium (tests/web) and its CPU
-#                              time next to a bare page's (bench/web/cpu_floor.mjs);
+#                              time next to a bare page's (bench/web/cpu_floor.mjs), then
+#                              the page in Chromium, Firefox ESR and WebKitGTK with one
+#                              table of cases and what it does where an engine falls
+#                              short (tests/web/engine_checks.mjs), their sound going to a
+#                              private PulseAudio server with a null sink;
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
@@ -48,6 +52,34 @@ build_site() {
   echo "site: $site, download $size bytes"
 }
 
+# A private PulseAudio server with a null sink in DIR, for the browsers'
+# sound: a machine without a sound card (CI) still gets running audio
+# contexts and audio clocks that advance. Its home and runtime folders are
+# DIR's own, so it touches no user's sound settings. PULSE_SERVER points the
+# browsers at it; stop_pulse ends it.
+start_pulse() {
+  local dir=$1
+  mkdir -p "$dir/home" "$dir/runtime" && chmod 700 "$dir/runtime" || return 1
+  HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" -L module-null-sink >"$dir/log" 2>&1 &
+  pulse=$!
+  export PULSE_SERVER=unix:$dir/native
+  for _ in $(seq 50); do
+    pactl info >/dev/null 2>&1 && return 0
+    kill -0 "$pulse" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+stop_pulse() {
+  if [ -n "${pulse:-}" ]; then
+    kill "$pulse" 2>/dev/null
+    wait "$pulse" 2>/dev/null
+    pulse=""
+  fi
+  unset PULSE_SERVER
+}
+
 case $command in
   build)
     build_site
@@ -73,7 +105,7 @@ case $command in
 
     echo "== Golden frames: browser build under Node against the desktop build"
     work=$(mktemp -d)
-    trap 'rm -rf "$work"; [ -n "${server:-}" ] && kill "$server" 2>/dev/null' EXIT
+    trap 'stop_pulse; rm -rf "$work"; [ -n "${server:-}" ] && kill "$server" 2>/dev/null' EXIT
     cp -r "$native/data" "$work/data"
     (cd "$work" && "$root/$native/virl" --hashes "$root/tests/golden/frames.txt" >native.txt) &&
       (cd "$work" && node "$root/$web/virl_hashes.js" --hashes "$root/tests/golden/frames.txt" >web.txt)
@@ -108,11 +140,20 @@ case $command in
     node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
     echo "== The page's CPU time next to a bare page's (bench/web/floor.html)"
     node bench/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
+    echo "== The page in Chromium, Firefox ESR and WebKitGTK (tests/web/engine_checks.mjs)"
+    engines_start=$(date +%s)
+    if start_pulse "$work/pulse"; then
+      node tests/web/engine_checks.mjs "$site" "$work/native.txt" "$web/shots" | tee -a "$work/browser.log"
+    else
+      echo "FAIL the PulseAudio server for the browsers did not start:"; cat "$work/pulse/log"; count 1
+    fi
+    stop_pulse
+    echo "(the three engines took $(($(date +%s) - engines_start)) s)"
     for line in $(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tr ' ' '_'); do
       passed=$((passed + $(cut -d_ -f1 <<<"$line")))
       failed=$((failed + $(cut -d_ -f3 <<<"$line")))
     done
-    [ "$(grep -cE '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log")" -eq 2 ] || {
+    [ "$(grep -cE '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log")" -eq 3 ] || {
       echo "FAIL a browser test ended without its counts"; count 1; }
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]

@@ -21,7 +21,7 @@ file(GLOB_RECURSE VIRL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*_desktop\\.cpp$")
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/render/.*")
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/app/main\\.cpp$")
-list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/web/web_(main|facts|hashes_main)\\.cpp$")
+list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/web/web_(main|facts|hashes_main|vorbis)\\.cpp$")
 add_library(virlweb STATIC ${VIRL_WEB_ENGINE_SOURCES})
 target_include_directories(virlweb PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(virlweb PRIVATE VIRL_VERSION="${PROJECT_VERSION}")
@@ -29,9 +29,22 @@ target_compile_definitions(virlweb PRIVATE VIRL_VERSION="${PROJECT_VERSION}")
 set(VIRL_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/web/web_page_library.js)
 set(VIRL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
+# The page's own Ogg Vorbis decoder (for browsers whose decodeAudioData
+# refuses Vorbis) is Debian's stb_vorbis (libstb-dev), outside Emscripten's
+# sysroot: only its folder is added, and only for these two files.
+find_path(VIRL_STB_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT VIRL_STB_DIR)
+  message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev (scripts/deps.sh web)")
+endif()
+set(VIRL_WEB_VORBIS_SOURCES ${CMAKE_SOURCE_DIR}/src/web/web_vorbis.cpp ${CMAKE_SOURCE_DIR}/src/web/stb_vorbis_unit.c)
+set_source_files_properties(${VIRL_WEB_VORBIS_SOURCES} PROPERTIES INCLUDE_DIRECTORIES ${VIRL_STB_DIR})
+# The decoder is someone else's code: its warnings are not ours to fix.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/web/stb_vorbis_unit.c PROPERTIES COMPILE_OPTIONS "-w")
+
 # The page's program. Asyncify lets the start-up hand control back to the
 # browser between loading steps and while the music decodes.
-add_executable(virl ${CMAKE_SOURCE_DIR}/src/web/web_main.cpp ${CMAKE_SOURCE_DIR}/src/web/web_facts.cpp)
+add_executable(virl ${CMAKE_SOURCE_DIR}/src/web/web_main.cpp ${CMAKE_SOURCE_DIR}/src/web/web_facts.cpp
+  ${VIRL_WEB_VORBIS_SOURCES})
 target_link_libraries(virl PRIVATE virlweb)
 set_target_properties(virl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VIRL_SITE_DIR} SUFFIX ".js"
   LINK_DEPENDS ${VIRL_WEB_JS_LIBRARY})
@@ -42,13 +55,13 @@ target_link_options(virl PRIVATE
   -sENVIRONMENT=web
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_prepared_frames,_virl_web_saved_bytes,_virl_web_prepare_ms,_virl_web_turns_ms,_virl_web_present_ms,_virl_web_set_prepare,_virl_web_timeline
+  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_prepared_frames,_virl_web_saved_bytes,_virl_web_prepare_ms,_virl_web_turns_ms,_virl_web_present_ms,_virl_web_set_prepare,_virl_web_timeline,_virl_web_vorbis_open,_virl_web_vorbis_channels,_virl_web_vorbis_rate,_virl_web_vorbis_frames,_virl_web_vorbis_read,_virl_web_vorbis_close,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString)
 
 # The static files of the page.
 # The page's script is ES modules (main.js and what it imports), served as they are.
 set(VIRL_SITE_FILES index.html page.css main.js state.js program.js sound.js screen.js icons.js controls.js
-  seekbar.js keys.js moment.js media_session.js run.js loader.js hook.js heard.js)
+  seekbar.js keys.js moment.js media_session.js run.js loader.js hook.js heard.js vorbis.js)
 foreach(file ${VIRL_SITE_FILES})
   add_custom_command(OUTPUT ${VIRL_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/web/site/${file} ${VIRL_SITE_DIR}/${file}

@@ -22,10 +22,12 @@ double virl_web_now_ms(void);
 int32_t virl_web_next_key(void);
 // Sets the page's title.
 void virl_web_set_title(const char* title);
-// Whether the page has an audio context (made on the start button's press).
+// Whether the page offers a sound device: during every run, as the page plays
+// the show silent where it has no audio context that runs.
 int32_t virl_web_audio_open(void);
 // Starts decoding the track at path in the packaged data (once per path) and
-// tells how far it is: 0 still decoding, 1 ready, -1 failed.
+// tells how far it is: 0 still decoding, 1 ready, -1 failed (the page answers
+// 1 also for a track it cannot decode, which it then plays silent).
 int32_t virl_web_music_load(const char* path);
 // Plays the decoded track from songMs, looping, so that songMs is heard when
 // the clock (virl_web_now_ms) reads its value now; while paused it only moves

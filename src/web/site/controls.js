@@ -41,6 +41,7 @@ export function wake() {
 stage.addEventListener('pointermove', (event) => { if (event.pointerType !== 'touch') wake(); });
 stage.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; });
 document.addEventListener('fullscreenchange', () => { fit(); wake(); });
+document.addEventListener('webkitfullscreenchange', () => { fit(); wake(); });
 
 // A run's start-up has finished: the bar comes up.
 export function showControls() {

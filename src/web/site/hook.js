@@ -15,6 +15,10 @@
 //                               point it was due at, detail.drawnMs, the clock
 //                               reading when it was drawn (ms of the page's clock)
 //                      'ended'  the show ended
+//                      'decoded' the track is decoded: detail.by is the
+//                               decoder, 'browser' (decodeAudioData), 'page'
+//                               (the page's own, vorbis.js) or 'none' (the
+//                               show plays silent)
 //   state            the page's state (state.js), to read
 //   audioContext()   the page's AudioContext, null before the first press
 //   heardSongMs()    the song time being heard now, ms, null when nothing plays

@@ -1,6 +1,7 @@
 // The keyboard: the queue of key events the program reads (virl_web_next_key),
-// and the keys the page keeps for itself (?, f, Escape's release in
-// fullscreen, Space and Enter to start, - and + (or =) for the audio delay).
+// and the keys the page keeps for itself (?, f, Escape in fullscreen or
+// filling the window, Space and Enter to start, - and + (or =) for the audio
+// delay); any key also asks a waiting audio context again (sound.js).
 // The program acts on its keys in its next turn; the address follows
 // (moment.js). A pause key while the sound plays goes to heard.js instead,
 // which hands the pause over when the sound's end is heard; a key pressed
@@ -8,9 +9,9 @@
 import { state } from './state.js';
 import { start, startOffered } from './run.js';
 import { helpOpen, toggleHelp, closeHelp, wake } from './controls.js';
-import { toggleFullscreen } from './screen.js';
+import { filledNow, fullscreenNow, setFilled, toggleFullscreen } from './screen.js';
 import { momentAfterKey } from './moment.js';
-import { changeDelay } from './sound.js';
+import { changeDelay, retrySound } from './sound.js';
 import { flushPause, pauseWhenHeard, pausesWhenHeard } from './heard.js';
 import { showNote } from './seekbar.js';
 
@@ -47,6 +48,7 @@ function controlTakes(event) {
 }
 
 function onKey(event, down) {
+  if (down) retrySound();
   if (event.ctrlKey || event.metaKey || controlTakes(event)) return;
   if (!state.running) {
     if (down && (event.key === ' ' || event.key === 'Enter') && startOffered()) {
@@ -66,8 +68,10 @@ function onKey(event, down) {
     return;
   }
   if (event.key === 'Escape') {
-    // In fullscreen Escape only leaves it (the browser does that itself); an open help closes first.
-    if (down) escapeDown = !document.fullscreenElement && !helpOpen();
+    // In fullscreen Escape only leaves it (the browser does that itself), as
+    // it leaves filling the window; an open help closes first.
+    if (down && filledNow()) { setFilled(false); escapeDown = false; return; }
+    if (down) escapeDown = !fullscreenNow() && !helpOpen();
     if (helpOpen()) { if (down) closeHelp(); return; }
     if (!escapeDown) return;
   }

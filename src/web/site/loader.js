@@ -6,6 +6,7 @@
 import { facts, readFacts } from './program.js';
 import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
+import { AudioContextType, OfflineContextType } from './sound.js';
 
 const startButton = document.getElementById('start'), message = document.getElementById('message');
 
@@ -28,7 +29,12 @@ export async function load(virlPage) {
   window.Module = {
     virlPage,
     canvas: document.getElementById('screen'),
-    print: (line) => { console.log(line); showMessage(line); },
+    // The program's start-up failures name its libraries' calls (Mix_...,
+    // SDL_...): not for a visitor.
+    print: (line) => {
+      console.log(line);
+      showMessage(/^(Mix_|SDL_|Error initializing)/.test(line) ? 'The show could not start: reload the page to try again.' : line);
+    },
     printErr: (line) => console.warn(line),
     setStatus: (text) => { if (startButton.disabled && text) startButton.textContent = 'loading…'; },
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
@@ -42,7 +48,7 @@ export async function load(virlPage) {
   };
   if (location.protocol === 'file:') return;  // said by index.html: modules do not load from a file
   if (typeof WebAssembly !== 'object') { refuse('This browser has no WebAssembly, which the program needs.'); return; }
-  if (!window.AudioContext || !window.OfflineAudioContext) {
+  if (!AudioContextType || !OfflineContextType) {
     refuse('This browser has no Web Audio, which the music needs.');
     return;
   }

@@ -1,8 +1,10 @@
 // The page around the program (virl.js), as ES modules loaded from here:
 //   state.js          the page's state, one object, changed through update()
 //   program.js        the program's exports: facts about the show, actions, song time
-//   sound.js          the heard-time clock and the music through Web Audio, volume and mute
-//   screen.js         the canvas, the picture's size, fullscreen
+//   sound.js          the heard-time clock and the music through Web Audio, volume and mute,
+//                     and what the page does when the sound cannot play
+//   vorbis.js         the page's own Ogg Vorbis decoding (the program's stb_vorbis)
+//   screen.js         the canvas, the picture's size, fullscreen or filling the window
 //   heard.js          what is shown waits for what is heard: frames held until their sound is heard, pauses
 //                     handed to the program when the sound's end is heard
 //   icons.js          the buttons' pictures

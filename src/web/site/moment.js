@@ -13,7 +13,12 @@ let momentAfterKeys = false;  // a key that pauses or seeks waits in the queue: 
 export function parseMoment(hash) {
   const m = /(?:^#|&)t=(?:npt:)?([^&,]*)/.exec(hash);
   if (!m) return 0;
-  const text = decodeURIComponent(m[1]);
+  let text;
+  try {
+    text = decodeURIComponent(m[1]);
+  } catch (e) {
+    return 0;  // a broken escape (#t=%, #t=1m%2): no moment, the show starts from the beginning
+  }
   let seconds = NaN;
   let parts;
   if ((parts = /^(?:(\d+)h)?(?:(\d+)m)?(?:(\d+(?:\.\d+)?)s?)?$/.exec(text)) && text !== '')

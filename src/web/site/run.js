@@ -17,6 +17,11 @@ const intro = document.getElementById('intro'), startButton = document.getElemen
 const againButton = document.getElementById('again'), poster = document.getElementById('poster');
 let runs = 0;  // runs started since the page loaded
 
+// The line before the press: the keys where there is a keyboard (judged by a
+// fine pointer), a tap on a touch-only device.
+if (window.matchMedia && matchMedia('(any-pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches)
+  document.getElementById('hint').textContent = 'Tap start';
+
 // Whether Space or Enter would start a run (the start or play-again button shows, enabled).
 export function startOffered() {
   return (!startButton.disabled && !intro.hidden) || !againButton.hidden;

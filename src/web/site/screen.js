@@ -1,6 +1,6 @@
 // The picture: the canvas the program's frames go to (the program's screen
 // size, set by sizeCanvas once its facts are read), its size on the page, and
-// fullscreen.
+// fullscreen, or filling the window where there is no element fullscreen.
 import { notify } from './hook.js';
 
 export const stage = document.getElementById('stage');
@@ -17,10 +17,11 @@ export function putRows(image, y, top, rows) {
 }
 
 // The picture's size: a whole factor where 2 or more fits; below that the
-// largest size that fits, filling the width or the height (the pixels stay sharp).
+// largest size that fits, filling the width or the height (the pixels stay
+// sharp). Filling the window takes the largest size that fits, whole factor or not.
 export function fit() {
   const factor = Math.min(stage.clientWidth / canvas.width, stage.clientHeight / canvas.height);
-  const scale = factor >= 2 ? Math.floor(factor) : Math.max(factor, 0.25);
+  const scale = factor >= 2 && !filledNow() ? Math.floor(factor) : Math.max(factor, 0.25);
   frameBox.style.width = Math.floor(canvas.width * scale) + 'px';
   frameBox.style.height = Math.floor(canvas.height * scale) + 'px';
 }
@@ -33,9 +34,42 @@ export function sizeCanvas(width, height) {
   fit();
 }
 window.addEventListener('resize', fit);
-fit();
 
-export function toggleFullscreen() {
-  const done = document.fullscreenElement ? document.exitFullscreen() : (stage.requestFullscreen || stage.webkitRequestFullscreen).call(stage);
-  if (done && done.catch) done.catch(() => {});  // refused without a gesture: nothing to do
+// ---- fullscreen, or filling the window ----
+// Engines without the element Fullscreen API (an iPhone's Safari) get a
+// "fill the window" mode instead: the picture and its controls fixed over the
+// whole viewport at the largest size that fits, the page made a pixel taller
+// and scrolled by it so that a mobile browser may slide its bars away
+// (page.css, html.filled). The methods are looked up at each call: a test
+// may wrap them after the load.
+const fullscreenButton = document.getElementById('fullscreen');
+const requestMethod = () => stage.requestFullscreen || stage.webkitRequestFullscreen;
+const exitMethod = () => document.exitFullscreen || document.webkitExitFullscreen;
+const hasFullscreen = typeof requestMethod() === 'function' && typeof exitMethod() === 'function' &&
+  document.fullscreenEnabled !== false && document.webkitFullscreenEnabled !== false;
+const canFill = !!(window.CSS && CSS.supports && CSS.supports('position', 'fixed'));
+
+export function fullscreenNow() { return !!(document.fullscreenElement || document.webkitFullscreenElement); }
+export function filledNow() { return document.documentElement.classList.contains('filled'); }
+export function setFilled(on) {
+  document.documentElement.classList.toggle('filled', on);
+  fit();
+  if (on) requestAnimationFrame(() => window.scrollTo(0, 1));
+  else window.scrollTo(0, 0);
 }
+
+// Fullscreen on and off; where there is none, filling the window on and off.
+export function toggleFullscreen() {
+  if (filledNow()) { setFilled(false); return; }
+  if (!hasFullscreen) { if (canFill) setFilled(true); return; }
+  try {
+    const done = fullscreenNow() ? exitMethod().call(document) : requestMethod().call(stage);
+    if (done && done.catch) done.catch(() => {});  // refused without a gesture: nothing to do
+  } catch (e) { /* refused: nothing to do */ }
+}
+if (!hasFullscreen) {
+  fullscreenButton.hidden = !canFill;
+  fullscreenButton.title = 'fill the window (f)';
+  fullscreenButton.setAttribute('aria-label', 'fill the window');
+}
+fit();

@@ -15,19 +15,31 @@
 // presents meanwhile is held, heard.js). A pause stops the track at once and
 // the clock at the moment its end is heard (stopForPause); heard.js hands
 // the pause to the program then.
+//
+// When the sound cannot play the show still does: a track no decoder reads
+// plays silent with a line saying so; an audio context that does not run
+// (no sound server, an engine keeping it suspended until another gesture)
+// leaves the clock on (or hands it back to) the page's own clock, the show
+// plays silent with a line saying so, any tap or key asks the context again,
+// and once it runs the track starts at the song time of that moment.
 import { state, update } from './state.js';
 import { facts, songMs } from './program.js';
 import { holdPicture } from './heard.js';
+import { hideMessage, showMessage } from './loader.js';
+import { decodeVorbis } from './vorbis.js';
 import { notify } from './hook.js';
 
 // Decoding needs no sound device and no gesture: the track is decoded at its
 // own rate (the program's facts.audioRateHz) before the press, and the audio
-// context resamples it.
+// context resamples it. Older Safari names the contexts with a prefix.
+export const AudioContextType = window.AudioContext || window.webkitAudioContext;
+export const OfflineContextType = window.OfflineAudioContext || window.webkitOfflineAudioContext;
 
 let audio = null;             // made on the first press of start
+let triedAudio = false;       // made or tried (an engine may have no sound device at all)
 let gain = null;              // the volume, between the track and the output
-let decoder = null;
-const tracks = new Map();     // path -> { state: 0 decoding, 1 ready, -1 failed, buffer }
+const offlineContexts = new Map();  // rate -> an OfflineAudioContext to decode and make buffers with
+const tracks = new Map();     // path -> { state: 0 decoding, 1 done, buffer (null: none could decode it) }
 let track = null;             // the track being played (an AudioBuffer)
 let source = null;            // the node playing it
 let sourceStart = 0, sourceOffset = 0;  // the context time it starts at and its offset there (s)
@@ -40,6 +52,11 @@ let lastMs = 0;               // the clock's latest reading (it never goes back)
 let silentFirstPlay = false;  // a #t= start: the program's first play (song time 0) is not played
 let awaitedTime = null;       // the context time the track last started at, until that start is heard
 let stopTime = null;          // a pause's stop: the clock goes no further than its being heard
+const kSoundWaitMs = 1000;    // how long a context may take to start running before the line shows
+const kSoundBlocked = 'sound is blocked or unavailable: the show plays without it (tap or press a key to try again)';
+let soundWaiting = false;     // the track should be heard but the context is not running
+let soundTimer = 0;
+let soundLine = '';           // the line about the sound on show, or ''
 
 // ---- the clock ----
 
@@ -80,6 +97,16 @@ export function startClock(fromMs) {
   silentFirstPlay = fromMs > 0;
   awaitedTime = null;
   stopTime = null;
+  soundWaiting = false;
+  clearTimeout(soundTimer);
+  soundLine = '';
+}
+
+// The clock goes back to the page's own, continuing from its latest reading.
+function toPageClock() {
+  if (!clockFromAudio) return;
+  clockOrigin = performance.now() - nowMs();
+  clockFromAudio = false;
 }
 
 // Ms until the track's latest start is heard; 0 once it is, or when nothing plays.
@@ -104,42 +131,81 @@ export function heardSongMs() {
 // and has it run; true when it was made now.
 export function openAudio() {
   let made = false;
-  if (!audio) {
-    audio = new AudioContext({ latencyHint: 'playback' });
-    gain = audio.createGain();
-    gain.connect(audio.destination);
-    applyGain();
+  if (!audio && !triedAudio) {
+    triedAudio = true;
     made = true;
+    try {
+      audio = new AudioContextType({ latencyHint: 'playback' });
+      gain = audio.createGain();
+      gain.connect(audio.destination);
+      audio.addEventListener('statechange', onAudioState);
+      applyGain();
+    } catch (e) {
+      audio = null;  // no sound device at all: the show plays silent
+    }
   }
-  if (audio.state !== 'running') audio.resume();
+  if (audio && audio.state !== 'running') {
+    const resumed = audio.resume();
+    if (resumed && resumed.catch) resumed.catch(() => {});
+  }
   return made;
 }
-export const audioOpen = () => audio !== null;
+// The program's sound device: there is one for every run, silent without a context.
+export const audioOpen = () => state.running;
 export const audioContext = () => audio;
 export const trackMs = () => (track ? track.duration * 1000 : 0);
 
 // ---- the track ----
 
-// Starts decoding the track at path in the program's files (once per path);
-// 0 while decoding, 1 ready, -1 failed.
+function offlineContext(rate) {
+  if (!offlineContexts.has(rate)) offlineContexts.set(rate, new OfflineContextType(2, 1, rate));
+  return offlineContexts.get(rate);
+}
+
+// The browser's own decoding, as a promise also where decodeAudioData only
+// takes callbacks (older Safari).
+function browserDecode(bytes) {
+  return new Promise((resolve, reject) => {
+    const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    const promise = offlineContext(facts.audioRateHz).decodeAudioData(copy, resolve, reject);
+    if (promise && promise.then) promise.then(resolve, reject);
+  });
+}
+
+// The page's own decoding (vorbis.js) into a buffer of the decoding context.
+export function ownDecode(bytes) {
+  return decodeVorbis(bytes, (channels, frames, rate) => offlineContext(rate).createBuffer(channels, frames, rate));
+}
+
+// Starts decoding the track at path in the program's files (once per path):
+// the browser's decoder, else the page's own; 0 while decoding, then 1. A
+// track neither can decode still counts as loaded: the show plays silent and
+// says so (never a stop with the program's own error). The hook hears which
+// decoder it was ('decoded': detail.by 'browser', 'page' or 'none').
 export function loadTrack(path) {
   let entry = tracks.get(path);
   if (!entry) {
     entry = { state: 0, buffer: null };
     tracks.set(path, entry);
-    let bytes;
+    let bytes = null;
     try {
       bytes = Module.FS.readFile(path);
-    } catch (e) {
-      entry.state = -1;
-      return -1;
-    }
-    if (!decoder) decoder = new OfflineAudioContext(2, 1, facts.audioRateHz);
-    decoder.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(
-      (buffer) => { entry.buffer = buffer; entry.state = 1; },
-      () => { entry.state = -1; });
+    } catch (e) { /* no such file: played without sound */ }
+    const done = (buffer, by) => {
+      entry.buffer = buffer;
+      entry.state = 1;
+      notify('decoded', { by });
+    };
+    if (!bytes) done(null, 'none');
+    else browserDecode(bytes).then((buffer) => done(buffer, 'browser'),
+      () => ownDecode(bytes).then((buffer) => done(buffer, 'page'), () => done(null, 'none')));
   }
-  if (entry.state === 1) track = entry.buffer;
+  if (entry.state === 1) {
+    track = audio ? entry.buffer : null;
+    if (!state.running) return 1;  // decoded before the press: the run's load says the rest
+    if (!audio) noteSound('this browser has no sound device: the show plays without sound');
+    else if (!track) noteSound('the music could not be decoded: the show plays without sound');
+  }
   return entry.state;
 }
 
@@ -160,6 +226,11 @@ export function stopTrack() {
 // the old place is heard after the new one begins.
 function startSource(songMs) {
   stopTrack();
+  if (audio.state !== 'running') {
+    waitForSound();  // no sound for now: the picture goes on on the page's clock
+    return;
+  }
+  soundJoined();
   source = audio.createBufferSource();
   source.buffer = track;
   source.loop = true;
@@ -221,6 +292,50 @@ export function resumeTrack() {
   trackPaused = false;
   startSource(pausedSongMs);
 }
+
+// ---- when the context does not run ----
+
+function noteSound(text) {
+  soundLine = text;
+  showMessage(text);
+}
+function waitForSound() {
+  soundWaiting = true;
+  clearTimeout(soundTimer);
+  soundTimer = setTimeout(() => { if (soundWaiting && state.running) noteSound(kSoundBlocked); }, kSoundWaitMs);
+}
+function soundJoined() {
+  soundWaiting = false;
+  clearTimeout(soundTimer);
+  if (soundLine === kSoundBlocked) {
+    hideMessage();
+    soundLine = '';
+  }
+}
+// The context started or stopped running under the show.
+function onAudioState() {
+  if (!state.running || !track) return;
+  if (audio.state === 'running') {
+    if (soundWaiting && !trackPaused) startSource(songMs());
+    else if (soundWaiting) soundJoined();
+  } else if (source || clockFromAudio) {
+    // Stopped (an interruption): the picture goes on without the sound, on
+    // the page's clock from the same reading, so song time carries on.
+    stopTrack();
+    toPageClock();
+    if (!trackPaused) waitForSound();
+  }
+}
+// A gesture while the sound waits: ask the context again (only inside a gesture may it start).
+export function retrySound() {
+  if (!soundWaiting || !audio || audio.state === 'running' || audio.state === 'closed') return;
+  const resumed = audio.resume();
+  if (resumed && resumed.catch) resumed.catch(() => {});
+}
+const message = document.getElementById('message'), stage = document.getElementById('stage');
+message.addEventListener('click', retrySound);
+stage.addEventListener('pointerdown', retrySound);
+stage.addEventListener('touchend', retrySound);
 
 // ---- volume and mute (remembered between visits) ----
 
