@@ -91,7 +91,12 @@ void SoundClock::takeReadings(uint32_t epoch) {
 }
 
 void SoundClock::beforeTurn(Production& production, const PlayerState& state) {
-  if (!active || !production.music.loaded()) return;
+  if (!active || !production.music.loaded()) {
+    // Nothing is heard (SDL's dummy or disk driver): the overlay still shows
+    // the offset the keys set, which takes effect with a real device.
+    describe(production, state.audioDelayMs);
+    return;
+  }
   FrameScheduler& scheduler = *production.scheduler;
   if (state.paused) {
     wasPaused = true;
@@ -146,6 +151,10 @@ void SoundClock::describe(Production& production, int32_t delayMs) {
   notedDelayMs = delayMs;
   notedLatencyMs = latencyMs;
   char* note = production.scheduler->overlayNote;
+  if (!active) {
+    std::snprintf(note, sizeof production.scheduler->overlayNote, "DELAY %+d NO SOUND", delayMs);
+    return;
+  }
   std::snprintf(note, sizeof production.scheduler->overlayNote, "DELAY %+d LATENCY %u %s", delayMs, latencyMs,
                 fromPulse ? "PA" : "DEV");
 }
