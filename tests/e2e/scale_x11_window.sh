@@ -91,7 +91,8 @@ echo "ok   --scale 3: exact 3x3 blocks"
 stop_virl
 
 start_virl --fullscreen
-[ "$(geometry_of "$window")" = 1280x1024 ] || fail "--fullscreen window is $(geometry_of "$window")"
+# On a loaded machine the switch to the whole screen can come after the first wait.
+wait_for_geometry 1280x1024 || fail "--fullscreen window is $(geometry_of "$window")"
 capture "$work/full.png"
 convert "$work/full.png" -crop 1280x960+0+32 +repage "$work/full-frame.png"
 check_blocks "$work/full-frame.png" 4 "--fullscreen picture"

@@ -66,7 +66,7 @@ start_xvfb() {
     for _ in $(seq 100); do
       kill -0 "$xvfb_pid" 2>/dev/null || break
       # Answering with our server's lock: the display is ours, not another's.
-      [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
+      [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb_pid" ] &&
         xdotool getmouselocation >/dev/null 2>&1 && return 0
       sleep 0.1
     done
