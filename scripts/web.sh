@@ -137,13 +137,15 @@ case $command in
       python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
       sleep 0.1
     done
-    node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
+    # Each browser script has a deadline far beyond its usual time, so a
+    # browser that stops answering fails the stage instead of holding it.
+    timeout -k 10 900 node tests/web/browser_test.mjs "http://127.0.0.1:$port/" "$work/native.txt" "$web/shots" "$site" | tee "$work/browser.log"
     echo "== The page's CPU time next to a bare page's (bench/web/floor.html)"
-    node bench/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
+    timeout -k 10 600 node bench/web/cpu_floor.mjs "http://127.0.0.1:$port/" | tee -a "$work/browser.log"
     echo "== The page in Chromium, Firefox ESR and WebKitGTK (tests/web/engine_checks.mjs)"
     engines_start=$(date +%s)
     if start_pulse "$work/pulse"; then
-      node tests/web/engine_checks.mjs "$site" "$work/native.txt" "$web/shots" | tee -a "$work/browser.log"
+      timeout -k 10 600 node tests/web/engine_checks.mjs "$site" "$work/native.txt" "$web/shots" | tee -a "$work/browser.log"
     else
       echo "FAIL the PulseAudio server for the browsers did not start:"; cat "$work/pulse/log"; count 1
     fi

@@ -85,33 +85,64 @@ async function freePort() {
   });
 }
 
+// How long one WebDriver call may take: a script runs for at most 120 s
+// (the session's script timeout); making a session (starting a MiniBrowser)
+// far less. A call past it fails its case instead of holding the run.
+const kCallMs = 130000;
+const kSessionMs = 30000;
+
 async function launchWebKit(env) {
   const screen = await display();
-  const port = await freePort();
-  // Its own process group, so that closing ends the driver and every
+  let driver = null;
+  let base = '';
+  // The driver in a process group of its own, so that ending it ends every
   // MiniBrowser and web process it started, whatever state they are in.
-  const driver = spawn(process.env.VIRL_WEBKITDRIVER || '/usr/bin/WebKitWebDriver', [`--port=${port}`],
-    { stdio: 'ignore', detached: true, env: { ...process.env, ...env, DISPLAY: screen.name } });
-  const base = `http://127.0.0.1:${port}`;
-  async function call(method, path, body) {
+  async function startDriver() {
+    const port = await freePort();
+    driver = spawn(process.env.VIRL_WEBKITDRIVER || '/usr/bin/WebKitWebDriver', [`--port=${port}`],
+      { stdio: 'ignore', detached: true, env: { ...process.env, ...env, DISPLAY: screen.name } });
+    base = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; ++i) {
+      try { await call('GET', '/status', undefined, 2000); return; } catch (e) { if (i > 100) throw e; }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  function stopDriver() {
+    try { process.kill(-driver.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+  }
+  async function call(method, path, body, timeoutMs = kCallMs) {
     const response = await fetch(base + path, { method, headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body) });
+      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs) });
     const reply = await response.json();
     if (reply.value && reply.value.error) throw new Error(`WebDriver ${path}: ${reply.value.error}: ${reply.value.message}`);
     return reply.value;
   }
-  for (let i = 0; ; ++i) {
-    try { await call('GET', '/status'); break; } catch (e) { if (i > 100) throw e; }
-    await new Promise((resolve) => setTimeout(resolve, 100));
+  // A new session (a MiniBrowser): now and then one never answers on a
+  // loaded machine; then the driver and what it started are ended, and a
+  // fresh driver tries again (at most three times).
+  async function newSession() {
+    const capabilities = { alwaysMatch: {
+      'webkitgtk:browserOptions': { binary: process.env.VIRL_MINIBROWSER || kMiniBrowser, args: ['--automation'] },
+      timeouts: { script: 120000 } } };
+    for (let attempt = 1; ; ++attempt) {
+      try {
+        return await call('POST', '/session', { capabilities }, kSessionMs);
+      } catch (e) {
+        if (attempt === 3) throw e;
+        console.log(`(webkit: no session after ${kSessionMs / 1000} s (${e.message}); the driver starts again)`);
+        sessions.clear();
+        stopDriver();
+        await startDriver();
+      }
+    }
   }
   const sessions = new Set();
+  await startDriver();
   return {
     name: 'webkit',
     // One MiniBrowser session (one window) per tab: the cases never share one.
     async open(url, { width = 960, height = 720 } = {}) {
-      const session = await call('POST', '/session', { capabilities: { alwaysMatch: {
-        'webkitgtk:browserOptions': { binary: process.env.VIRL_MINIBROWSER || kMiniBrowser, args: ['--automation'] },
-        timeouts: { script: 120000 } } } });
+      const session = await newSession();
       const at = `/session/${session.sessionId}`;
       sessions.add(at);
       // The window's outer size: the page gets a little less (the window's own bars).
@@ -145,8 +176,8 @@ async function launchWebKit(env) {
       return tab;
     },
     async close() {
-      for (const at of sessions) await call('DELETE', at).catch(() => {});
-      try { process.kill(-driver.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+      for (const at of sessions) await call('DELETE', at, undefined, kSessionMs).catch(() => {});
+      stopDriver();
       screen.stop();
     },
   };
