@@ -11,8 +11,7 @@ import { start, startOffered } from './run.js';
 import { helpOpen, toggleHelp, closeHelp, wake } from './controls.js';
 import { filledNow, fullscreenNow, setFilled, toggleFullscreen } from './screen.js';
 import { momentAfterKey } from './moment.js';
-import { retrySound } from './sound_line.js';
-import { changeDelay } from './volume.js';
+import { changeDelay, retrySound } from './sound.js';
 import { flushPause, pauseWhenHeard, pausesWhenHeard } from './heard.js';
 import { showNote } from './seekbar.js';
 
