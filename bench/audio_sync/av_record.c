@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
   }
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
-  const pa_sample_spec spec = {PA_SAMPLE_S16LE, 44100, 2};
+  const pa_sample_spec format = {PA_SAMPLE_S16LE, 44100, 2};
   enum { kChunkFrames = 220 }; /* 5 ms */
   pa_buffer_attr attr = {(uint32_t)-1, (uint32_t)-1, (uint32_t)-1, (uint32_t)-1, kChunkFrames * 4};
   int error = 0;
-  pa_simple* s = pa_simple_new(NULL, "av_record", PA_STREAM_RECORD, "virl_null.monitor", "measure", &spec, NULL,
+  pa_simple* s = pa_simple_new(NULL, "av_record", PA_STREAM_RECORD, "virl_null.monitor", "measure", &format, NULL,
                                &attr, &error);
   if (!s) {
     fprintf(stderr, "av_record: %s\n", pa_strerror(error));
