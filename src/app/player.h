@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/sound_sync.h"
 #include "gfx/color.h"
 #include "seek/timeline_seek.h"
 
@@ -40,10 +41,8 @@ enum class PlayerAction : uint8_t {
   AudioDelayLess,  // '-': the manual audio delay 10 ms less (the picture earlier)
   AudioDelayMore,  // '+' or '=': 10 ms more (the picture later); new actions go after this
 };
-// The manual audio delay's step and range (ms; positive: the sound is heard
-// later than measured, so the picture waits).
+// The manual audio delay's step (ms; its range is kAudioDelayLimitMs).
 constexpr int32_t kAudioDelayStepMs = 10;
-constexpr int32_t kAudioDelayLimitMs = 1000;
 struct PlayerCommand {
   PlayerAction action = PlayerAction::None;
   uint32_t arg = 0;

@@ -23,7 +23,7 @@ void SoundSync::observe(double startTick) {
 }
 
 uint32_t SoundSync::steer(uint32_t musicStartTicks, int32_t delayMs, uint32_t earliestStart, uint32_t nowTicks) {
-  delayMs = std::clamp(delayMs, -kMaxDelayMs, kMaxDelayMs);
+  delayMs = std::clamp(delayMs, -kAudioDelayLimitMs, kAudioDelayLimitMs);
   uint32_t start = musicStartTicks;
   if (count > 0) {
     double sorted[kReadings];

@@ -14,12 +14,15 @@
 
 namespace virl {
 
+// The manual audio delay's range, -kAudioDelayLimitMs..kAudioDelayLimitMs (ms;
+// positive: the sound is heard later than measured, so the picture waits).
+constexpr int32_t kAudioDelayLimitMs = 1000;
+
 class SoundSync {
  public:
   static constexpr int kReadings = 7;           // median of the latest readings
   static constexpr int32_t kStepBeyondMs = 33;  // larger differences are taken at once
   static constexpr int32_t kSlewMsPerFrame = 2;
-  static constexpr int32_t kMaxDelayMs = 1000;  // the manual delay's range is -1000..1000
 
   // Forgets the readings; the next one is taken at once.
   void restart();
