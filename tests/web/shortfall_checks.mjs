@@ -88,7 +88,7 @@ export async function shortfalls(shared) {
       // The page's decoder against the browser's, sample for sample.
       const compared = await tab.eval(async () => {
         const bytes = Module.FS.readFile('data/tirrowave.ogg');
-        const own = await (await import('./sound.js')).ownDecode(bytes);
+        const own = await (await import('./decode.js')).ownDecode(bytes);
         const context = new OfflineAudioContext(2, 1, own.sampleRate);
         const theirs = await context.decodeAudioData(bytes.slice().buffer);
         let worst = 0;

@@ -5,7 +5,7 @@
 // date with the program after each wake of its timer.
 import { state, update, watch } from './state.js';
 import { act, paused, shownMs } from './program.js';
-import { setMuted, setVolume } from './sound.js';
+import { setMuted, setVolume } from './volume.js';
 import { icons } from './icons.js';
 import { canvas, fit, frameBox, stage, toggleFullscreen } from './screen.js';
 import { drawBar, isDragging, redrawBar, takeDrag } from './seekbar.js';

@@ -11,7 +11,8 @@ import { start, startOffered } from './run.js';
 import { helpOpen, toggleHelp, closeHelp, wake } from './controls.js';
 import { filledNow, fullscreenNow, setFilled, toggleFullscreen } from './screen.js';
 import { momentAfterKey } from './moment.js';
-import { changeDelay, retrySound } from './sound.js';
+import { retrySound } from './sound_line.js';
+import { changeDelay } from './volume.js';
 import { flushPause, pauseWhenHeard, pausesWhenHeard } from './heard.js';
 import { showNote } from './seekbar.js';
 

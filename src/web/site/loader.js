@@ -6,7 +6,8 @@
 import { facts, readFacts } from './program.js';
 import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
-import { AudioContextType, OfflineContextType } from './sound.js';
+import { AudioContextType } from './sound.js';
+import { OfflineContextType } from './decode.js';
 
 const startButton = document.getElementById('start'), message = document.getElementById('message');
 

@@ -1,9 +1,12 @@
 // The page around the program (virl.js), as ES modules loaded from here:
 //   state.js          the page's state, one object, changed through update()
 //   program.js        the program's exports: facts about the show, actions, song time
-//   sound.js          the heard-time clock and the music through Web Audio, volume and mute,
-//                     and what the page does when the sound cannot play
+//   sound.js          the heard-time clock and the music through Web Audio: the context, playing,
+//                     pausing, and what the page does when the sound cannot play
+//   decode.js         the music's decoding, once per track: the browser's decoder, else the page's own
 //   vorbis.js         the page's own Ogg Vorbis decoding (the program's stb_vorbis)
+//   volume.js         the volume, mute and audio delay, remembered between visits; the gain node
+//   sound_line.js     the line about the sound when the show plays without it; a tap or key asks again
 //   screen.js         the canvas, the picture's size, fullscreen or filling the window
 //   heard.js          what is shown waits for what is heard: frames held until their sound is heard, pauses
 //                     handed to the program when the sound's end is heard
@@ -28,8 +31,9 @@
 import { state } from './state.js';
 import { toggleFullscreen } from './screen.js';
 import { showRows } from './heard.js';
-import { audioContext, audioOpen, heardSongMs, loadTrack, nowMs, pauseTrack, playTrack, resumeTrack, setMuted, stopTrack,
+import { audioContext, audioOpen, heardSongMs, loadTrack, nowMs, pauseTrack, playTrack, resumeTrack, stopTrack,
   trackMs } from './sound.js';
+import { setMuted } from './volume.js';
 import { setPrepare, songMs } from './program.js';
 import { nextKey } from './keys.js';
 import { tick } from './controls.js';

@@ -1,8 +1,9 @@
 // The clock and the sound: the page's heard-time clock, which the program
-// reads as its tick count (virl_web_now_ms), and the music through Web Audio
-// (decoding, playing, pausing, the volume and mute, remembered between
-// visits). Song time is the program's, measured on this clock; this module
-// keeps none of its own and asks the program (program.js) for it on a pause.
+// reads as its tick count (virl_web_now_ms), and the music through Web Audio:
+// the context, playing, pausing (decoding: decode.js; volume, mute and audio
+// delay: volume.js; the line about the sound: sound_line.js). Song time is
+// the program's, measured on this clock; this module keeps none of its own
+// and asks the program (program.js) for it on a pause.
 //
 // The clock: each run's starts at 0 on the press and runs on the page's own
 // clock (performance.now) until the music plays, from then on on the audio
@@ -16,30 +17,24 @@
 // the clock at the moment its end is heard (stopForPause); heard.js hands
 // the pause to the program then.
 //
-// When the sound cannot play the show still does: a track no decoder reads
-// plays silent with a line saying so; an audio context that does not run
-// (no sound server, an engine keeping it suspended until another gesture)
-// leaves the clock on (or hands it back to) the page's own clock, the show
-// plays silent with a line saying so, any tap or key asks the context again,
-// and once it runs the track starts at the song time of that moment.
-import { state, update } from './state.js';
-import { facts, songMs } from './program.js';
+// When the sound cannot play the show still does, silent, with a line saying
+// so: a track no decoder reads; an audio context that does not run leaves the
+// clock on (or hands it back to) the page's own clock until a tap or key has
+// it run, and then the track starts at the song time of that moment.
+import { state } from './state.js';
+import { songMs } from './program.js';
 import { holdPicture } from './heard.js';
-import { hideMessage, showMessage } from './loader.js';
-import { decodeVorbis } from './vorbis.js';
 import { notify } from './hook.js';
+import { decodeTrack } from './decode.js';
+import { forgetSoundLine, noteSound, soundJoined, soundWaits, waitForSound } from './sound_line.js';
+import { volumeNode } from './volume.js';
 
-// Decoding needs no sound device and no gesture: the track is decoded at its
-// own rate (the program's facts.audioRateHz) before the press, and the audio
-// context resamples it. Older Safari names the contexts with a prefix.
+// Older Safari names the context with a prefix.
 export const AudioContextType = window.AudioContext || window.webkitAudioContext;
-export const OfflineContextType = window.OfflineAudioContext || window.webkitOfflineAudioContext;
 
 let audio = null;             // made on the first press of start
 let triedAudio = false;       // made or tried (an engine may have no sound device at all)
-let gain = null;              // the volume, between the track and the output
-const offlineContexts = new Map();  // rate -> an OfflineAudioContext to decode and make buffers with
-const tracks = new Map();     // path -> { state: 0 decoding, 1 done, buffer (null: none could decode it) }
+let gain = null;              // the volume (volume.js's node), between the track and the output
 let track = null;             // the track being played (an AudioBuffer)
 let source = null;            // the node playing it
 let sourceStart = 0, sourceOffset = 0;  // the context time it starts at and its offset there (s)
@@ -52,11 +47,6 @@ let lastMs = 0;               // the clock's latest reading (it never goes back)
 let silentFirstPlay = false;  // a #t= start: the program's first play (song time 0) is not played
 let awaitedTime = null;       // the context time the track last started at, until that start is heard
 let stopTime = null;          // a pause's stop: the clock goes no further than its being heard
-const kSoundWaitMs = 1000;    // how long a context may take to start running before the line shows
-const kSoundBlocked = 'sound is blocked or unavailable: the show plays without it (tap or press a key to try again)';
-let soundWaiting = false;     // the track should be heard but the context is not running
-let soundTimer = 0;
-let soundLine = '';           // the line about the sound on show, or ''
 
 // ---- the clock ----
 
@@ -97,9 +87,7 @@ export function startClock(fromMs) {
   silentFirstPlay = fromMs > 0;
   awaitedTime = null;
   stopTime = null;
-  soundWaiting = false;
-  clearTimeout(soundTimer);
-  soundLine = '';
+  forgetSoundLine();
 }
 
 // The clock goes back to the page's own, continuing from its latest reading.
@@ -136,10 +124,8 @@ export function openAudio() {
     made = true;
     try {
       audio = new AudioContextType({ latencyHint: 'playback' });
-      gain = audio.createGain();
-      gain.connect(audio.destination);
+      gain = volumeNode(audio);
       audio.addEventListener('statechange', onAudioState);
-      applyGain();
     } catch (e) {
       audio = null;  // no sound device at all: the show plays silent
     }
@@ -157,49 +143,12 @@ export const trackMs = () => (track ? track.duration * 1000 : 0);
 
 // ---- the track ----
 
-function offlineContext(rate) {
-  if (!offlineContexts.has(rate)) offlineContexts.set(rate, new OfflineContextType(2, 1, rate));
-  return offlineContexts.get(rate);
-}
-
-// The browser's own decoding, as a promise also where decodeAudioData only
-// takes callbacks (older Safari).
-function browserDecode(bytes) {
-  return new Promise((resolve, reject) => {
-    const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-    const promise = offlineContext(facts.audioRateHz).decodeAudioData(copy, resolve, reject);
-    if (promise && promise.then) promise.then(resolve, reject);
-  });
-}
-
-// The page's own decoding (vorbis.js) into a buffer of the decoding context.
-export function ownDecode(bytes) {
-  return decodeVorbis(bytes, (channels, frames, rate) => offlineContext(rate).createBuffer(channels, frames, rate));
-}
-
-// Starts decoding the track at path in the program's files (once per path):
-// the browser's decoder, else the page's own; 0 while decoding, then 1. A
-// track neither can decode still counts as loaded: the show plays silent and
-// says so (never a stop with the program's own error). The hook hears which
-// decoder it was ('decoded': detail.by 'browser', 'page' or 'none').
+// Starts decoding the track at path in the program's files (once per path,
+// decode.js); 0 while decoding, then 1, and the track to play is set. A
+// track neither decoder reads still counts as loaded: the show plays silent
+// and says so (never a stop with the program's own error).
 export function loadTrack(path) {
-  let entry = tracks.get(path);
-  if (!entry) {
-    entry = { state: 0, buffer: null };
-    tracks.set(path, entry);
-    let bytes = null;
-    try {
-      bytes = Module.FS.readFile(path);
-    } catch (e) { /* no such file: played without sound */ }
-    const done = (buffer, by) => {
-      entry.buffer = buffer;
-      entry.state = 1;
-      notify('decoded', { by });
-    };
-    if (!bytes) done(null, 'none');
-    else browserDecode(bytes).then((buffer) => done(buffer, 'browser'),
-      () => ownDecode(bytes).then((buffer) => done(buffer, 'page'), () => done(null, 'none')));
-  }
+  const entry = decodeTrack(path);
   if (entry.state === 1) {
     track = audio ? entry.buffer : null;
     if (!state.running) return 1;  // decoded before the press: the run's load says the rest
@@ -295,29 +244,12 @@ export function resumeTrack() {
 
 // ---- when the context does not run ----
 
-function noteSound(text) {
-  soundLine = text;
-  showMessage(text);
-}
-function waitForSound() {
-  soundWaiting = true;
-  clearTimeout(soundTimer);
-  soundTimer = setTimeout(() => { if (soundWaiting && state.running) noteSound(kSoundBlocked); }, kSoundWaitMs);
-}
-function soundJoined() {
-  soundWaiting = false;
-  clearTimeout(soundTimer);
-  if (soundLine === kSoundBlocked) {
-    hideMessage();
-    soundLine = '';
-  }
-}
 // The context started or stopped running under the show.
 function onAudioState() {
   if (!state.running || !track) return;
   if (audio.state === 'running') {
-    if (soundWaiting && !trackPaused) startSource(songMs());
-    else if (soundWaiting) soundJoined();
+    if (soundWaits() && !trackPaused) startSource(songMs());
+    else if (soundWaits()) soundJoined();
   } else if (source || clockFromAudio) {
     // Stopped (an interruption): the picture goes on without the sound, on
     // the page's clock from the same reading, so song time carries on.
@@ -326,56 +258,3 @@ function onAudioState() {
     if (!trackPaused) waitForSound();
   }
 }
-// A gesture while the sound waits: ask the context again (only inside a gesture may it start).
-export function retrySound() {
-  if (!soundWaiting || !audio || audio.state === 'running' || audio.state === 'closed') return;
-  const resumed = audio.resume();
-  if (resumed && resumed.catch) resumed.catch(() => {});
-}
-const message = document.getElementById('message'), stage = document.getElementById('stage');
-message.addEventListener('click', retrySound);
-stage.addEventListener('pointerdown', retrySound);
-stage.addEventListener('touchend', retrySound);
-
-// ---- volume and mute (remembered between visits) ----
-
-function stored(name, fallback) {
-  try {
-    const value = localStorage.getItem('virl.' + name);
-    return value === null ? fallback : value;
-  } catch (e) {
-    return fallback;
-  }
-}
-function store(name, value) {
-  try { localStorage.setItem('virl.' + name, String(value)); } catch (e) { /* storage refused: not remembered */ }
-}
-function applyGain() {
-  if (gain) gain.gain.value = state.muted ? 0 : state.volume * state.volume;
-}
-
-export function setMuted(mute) {
-  update({ muted: mute });
-  store('muted', mute ? 1 : 0);
-  applyGain();
-}
-// The listener's audio delay, stepMs more (- and + keys), within a second
-// either way: positive, the sound is heard late and the picture waits for
-// it. The heard clock takes it off the context time, so a change moves the
-// picture (ahead at once, or standing still for as long), never the sound.
-export function changeDelay(stepMs) {
-  const delay = Math.min(1000, Math.max(-1000, state.audioDelayMs + stepMs));
-  update({ audioDelayMs: delay });
-  store('delay', delay);
-}
-
-// The slider's volume, 0..1; moving it up unmutes.
-export function setVolume(volume) {
-  update({ volume });
-  store('volume', volume);
-  if (state.muted && volume > 0) setMuted(false);
-  applyGain();
-}
-
-update({ volume: Math.min(1, Math.max(0, Number(stored('volume', '1')) || 0)), muted: stored('muted', '0') === '1',
-  audioDelayMs: Math.min(1000, Math.max(-1000, Math.round(Number(stored('delay', '0')) || 0))) });
