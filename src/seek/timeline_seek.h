@@ -20,13 +20,15 @@
 #include <vector>
 
 #include "seek/timeline_state.h"
+#include "sync/pattern_layout.h"
 
 namespace virl {
 
 struct Production;
 
-// The length of one pattern in whole milliseconds: 128 rows of 41.6 ms.
-constexpr uint32_t kPatternMs = 5325;
+// The length of one pattern in whole milliseconds, rounded: 128 rows of 41.6 ms.
+constexpr uint32_t kPatternMs = (kRowsPerPattern * kRowMicros + 500) / 1000;
+static_assert(kPatternMs == 5325);
 
 class TimelineSeek {
  public:

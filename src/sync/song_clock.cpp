@@ -7,7 +7,8 @@
 namespace virl {
 namespace {
 SongClock* clockInstance = nullptr;
-constexpr float kRowMs = 41.6f;  // single precision: 41.599998474121094
+constexpr float kRowMs = kRowMicros / 1000.0f;  // single precision: 41.599998474121094
+static_assert(kRowMs == 41.6f);
 }  // namespace
 
 std::unique_ptr<uint8_t[]> readPatternData(const char* path) {

@@ -19,7 +19,7 @@ std::vector<uint8_t> patternFileBytes(const Song& song) {
   put(out, 8, kDataPatterns, 2);
   put(out, 10, kChannels, 2);
   put(out, 12, kRowsPerPattern, 2);
-  put(out, 14, 41600, 4);  // row length in microseconds
+  put(out, 14, virl::kRowMicros, 4);  // row length in microseconds
   put(out, 18, kSongPatterns, 2);
   for (int p = 0; p < kDataPatterns; ++p) {
     for (int c = 0; c < kChannels; ++c) {

@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "driver/music.h"
 #include "sync/pattern_layout.h"
 
 namespace gen {
 
-constexpr int kSampleRate = 22050;
+constexpr int kSampleRate = virl::kAudioFormat.frequency;  // the rate the program opens the device at
 constexpr int kChannels = virl::kChannelCount;
 constexpr int kRowsPerPattern = virl::kRowsPerPattern;
 constexpr int kRowsPerBeat = 8;
@@ -35,9 +36,12 @@ enum Channel : int {
   kKick = 0, kSnare, kHats, kBass, kPad, kStrings, kLead, kArp, kFx, kAccent
 };
 
-// First sample of song row n: round(n * 917.28) in integers. n * 91728 is
-// never an odd multiple of 50, so rounding half up never meets a tie.
-constexpr int64_t rowStartSample(int64_t row) { return (row * 91728 + 50) / 100; }
+// First sample of song row n: round(n * 917.28) in integers (a row is
+// kRowMicros long at kSampleRate). n * 917280000 is never an odd multiple of
+// 500000, so rounding half up never meets a tie.
+constexpr int64_t rowStartSample(int64_t row) {
+  return (row * virl::kRowMicros * kSampleRate + 500000) / 1000000;
+}
 
 // Samples of the whole song (row 4480 = the end of pattern 34) and of the
 // silent tail after it, so the track lasts past the program's last frame.
