@@ -16,6 +16,7 @@
 #include "gfx/image.h"
 #include "gfx/screen.h"
 #include "scenes/particle_mesh.h"
+#include "scenes/scene_pictures.h"
 #include "scenes/scene_meshes.h"
 
 namespace virl {
@@ -35,9 +36,10 @@ void prepareScreen() {
   *screen->camera = Camera{};  // angles 0 are exactly the identity rotation
 }
 
-std::unique_ptr<Image> loadPicture(const char* path, int32_t w, int32_t h) {
-  if (exists(path)) return std::make_unique<Image>(path);
-  auto picture = std::make_unique<Image>(w, h);
+// The picture the scene reads (when the data is built), else a stand-in of its size.
+std::unique_ptr<Image> loadPicture(const PictureNeed& need) {
+  if (exists(need.path)) return std::make_unique<Image>(need.path);
+  auto picture = std::make_unique<Image>(need.minWidth, need.minHeight);
   for (int32_t i = 0; i < picture->pixelCount; ++i) picture->pixels[i] = static_cast<Rgb565>(i * 2654435761u >> 16);
   return picture;
 }
@@ -97,7 +99,7 @@ int countDrawn(const Screen* screen) {
 void BM_SpiderTransformAndDrawTextured(benchmark::State& state) {
   prepareScreen();
   Screen* screen = Screen::instance();
-  auto envPicture = loadPicture("data/env.png", 256, 256);
+  auto envPicture = loadPicture(kEnvPicture);
   std::unique_ptr<Mesh> spider = exists(kSpiderMesh.path)
                                      ? std::make_unique<Mesh>(kSpiderMesh.path, envPicture.get(), envPicture.get(),
                                                               kSpiderMesh.vertices, kSpiderMesh.faces,
@@ -187,7 +189,7 @@ BENCHMARK(BM_GreetsWall16TransformsAnd330DrawFlat)->Unit(benchmark::kMillisecond
 void BM_Particles200TransformAndDraw(benchmark::State& state) {
   prepareScreen();
   Screen* screen = Screen::instance();
-  auto flare = loadPicture("data/flarealpha16.png", 16, 16);
+  auto flare = loadPicture(kFlarePicture);
   ParticleMesh particles(200);
   particles.texture = flare.get();
   particles.posZ = 3 << 16;

@@ -12,6 +12,7 @@
 #include "gfx/screen.h"
 #include "common/data_names.h"
 #include "gfx/font.h"
+#include "pictures/groups.h"
 #include "pictures/pixel_font.h"
 #include "pictures/png_io.h"
 #include "pictures/requirements.h"
@@ -30,7 +31,7 @@ struct PictureRule {
 
 // What the scenes read (scenes/scene_pictures.h, gfx/font.h): widths are row
 // lengths, heights the last row read plus one. The plasma wall is read as
-// 256x256 texels; the flare scene scrolls through the background's 811 rows.
+// 256x256 texels; the flare scene scrolls through all the background's rows.
 PictureRule rule(const virl::PictureNeed& need, Kind kind) {
   return {gen::dataFileName(need.path), need.minWidth, need.minHeight, kind};
 }
@@ -53,7 +54,7 @@ const std::vector<PictureRule>& pictures() {
     l.push_back(rule(virl::kOverlayAlphaPicture, Kind::Opacity));
     l.push_back(rule(virl::kFlowerPicture, Kind::Colour));
     l.push_back(rule(virl::kDuskPicture, Kind::Colour));
-    l.push_back({gen::dataFileName(virl::kBorgPicture.path), virl::kBorgPicture.minWidth, 811, Kind::Colour});
+    l.push_back({gen::dataFileName(virl::kBorgPicture.path), virl::kBorgPicture.minWidth, gen::kBorgRows, Kind::Colour});
     l.push_back(rule(virl::kFlarePicture, Kind::Flare));
     return l;
   }();

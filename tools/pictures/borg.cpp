@@ -16,7 +16,7 @@ namespace gen {
 
 namespace {
 
-constexpr int kW = virl::kBorgPicture.minWidth, kH = 811;
+constexpr int kW = virl::kBorgPicture.minWidth, kH = kBorgRows;
 constexpr float kCentre = 160.0f;
 
 float spineHalfWidth(float y) { return 34 + 9 * std::sin(y * 0.013f) + 4 * std::sin(y * 0.041f + 1); }

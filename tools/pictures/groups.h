@@ -25,4 +25,8 @@ PictureList makeOverlayPictures();    // logo-overlay.png and its opacity
 PictureList makeFlowerPictures();     // flower.png, kukkatausta.png
 PictureList makeBorgPictures();       // borgitytsi.png
 
+// borgitytsi.png's height: the flare scene scrolls through as many rows as
+// the picture has (at least a screen), so its length is the generator's choice.
+inline constexpr int kBorgRows = 811;
+
 }  // namespace gen

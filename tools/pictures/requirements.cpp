@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/data_names.h"
+#include "pictures/groups.h"
 #include "pictures/pixel_font.h"
 #include "scenes/scene_pictures.h"
 
@@ -244,9 +245,9 @@ const std::map<std::string, Rule>& rules() {
         {dataFileName(virl::kOverlayAlphaPicture.path), opacity(virl::kOverlayAlphaPicture, 240, 0, 0, 149, 239)},
         {dataFileName(virl::kFlowerPicture.path), colourSize(virl::kFlowerPicture, 256)},
         {dataFileName(virl::kDuskPicture.path), colourSize(virl::kDuskPicture, 480)},
-        // The flare scene scrolls through 811 rows or more (borg.cpp draws them).
+        // The flare scene scrolls through all the rows borg.cpp draws.
         {dataFileName(virl::kBorgPicture.path),
-         colourSize({virl::kBorgPicture.path, virl::kBorgPicture.minWidth, 811, 0}, 1200)},
+         colourSize({virl::kBorgPicture.path, virl::kBorgPicture.minWidth, kBorgRows, 0}, 1200)},
     };
     for (const PictureNeed& need : virl::kCreditPictures) t[dataFileName(need.path)] = colourSize(need, 240);
     for (const PictureNeed& need : virl::kCreditAlphaPictures)
