@@ -74,6 +74,25 @@ async function waitUntil(page, test, timeoutMs, sleep) {
   }
 }
 
+// A tap on a button, until the browser makes a click of it. On a loaded
+// machine headless Chromium now and then turns a tap that follows a drag into
+// no click at all (touchstart and touchend reach the page, click does not),
+// with the old page and the new alike: a user taps again, and so does this,
+// at most three times. Whether the page acts on the click is the check's.
+async function tapButton(page, selector, sleep) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    await page.$eval(selector, (e) => {
+      window.buttonClicked = false;
+      e.addEventListener('click', () => { window.buttonClicked = true; }, { once: true, capture: true });
+    });
+    await page.tap(selector);
+    for (let waited = 0; waited < 1000; waited += 50) {
+      if (await page.evaluate(() => window.buttonClicked)) return;
+      await sleep(50);
+    }
+  }
+}
+
 async function barPoint(page, share) {
   const box = await page.$eval('#seek', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
   return { x: box[0] + box[2] * share, y: box[1] + box[3] / 2, width: box[2] };
@@ -248,9 +267,9 @@ export async function playerChecks({ browser, siteUrl, siteDir, shotDir, check, 
       await phone.touchscreen.touchMove(b.x, b.y);
       await phone.touchscreen.touchEnd();
     }, (x) => Math.abs(x.shown - 0.6 * x.last * kGridMs) <= 0.01 * x.last * kGridMs],
-    ['tap on fullscreen asks for it', () => phone.tap('#fullscreen'), (x) => x.fullscreenRequests === 1],
-    ['tap on mute mutes', () => phone.tap('#mute'), (x) => x.muted],
-    ['tap on play resumes', () => phone.tap('#play'), (x) => !x.paused],
+    ['tap on fullscreen asks for it', () => tapButton(phone, '#fullscreen', sleep), (x) => x.fullscreenRequests === 1],
+    ['tap on mute mutes', () => tapButton(phone, '#mute', sleep), (x) => x.muted],
+    ['tap on play resumes', () => tapButton(phone, '#play', sleep), (x) => !x.paused],
   ];
   for (const [name, act, test] of touchTable) {
     await act();
