@@ -1,6 +1,6 @@
 // What the page needs to know about the show, taken from the program so that
 // the page retypes none of it: the screen's size, the music's sample rate,
-// the frame period, the player's action codes
+// the frame period, the audio delay's range, the player's action codes
 // (PlayerAction, by the names the page uses), the last frame a seek goes to
 // and where each scene starts, as one JSON text the page reads once after
 // start-up (virl_web_facts). The scene starts are found by walking the
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/player.h"
+#include "app/sound_sync.h"
 #include "driver/frame_scheduler.h"
 #include "driver/music.h"
 #include "driver/scene_mask.h"
@@ -57,6 +58,7 @@ std::string factsJson() {
   json += ",\"audioRateHz\":" + std::to_string(kAudioFormat.frequency);
   json += ",\"framePeriodMs\":" + std::to_string(kFramePeriodMs);
   json += ",\"lastFrameMs\":" + std::to_string(lastFrame * kFramePeriodMs);
+  json += ",\"audioDelayLimitMs\":" + std::to_string(kAudioDelayLimitMs);
   json += ",\"actions\":{";
   bool first = true;
   for (const NamedAction& named : kActions) {
@@ -83,6 +85,7 @@ std::string factsJson() {
 // it with UTF8ToString):
 //   {"screenWidth": 320, "screenHeight": 240, "audioRateHz": 22050 (the track's),
 //    "framePeriodMs": 33, "lastFrameMs": ms of the last frame a seek shows,
+//    "audioDelayLimitMs": 1000 (the audio delay's range, either way),
 //    "actions": {"togglePause": PlayerAction value, ...},
 //    "scenes": [{"ms": first frame's song time, "name": "title"}, ...]}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* virl_web_facts() {

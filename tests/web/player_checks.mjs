@@ -282,6 +282,16 @@ export async function playerChecks({ browser, siteUrl, siteDir, shotDir, check, 
   await phone.screenshot({ path: path.join(shotDir, 'page-paused-390x844.png') });
   await phone.close();
 
+  // ---- a remembered audio delay is brought within the program's range ----
+  for (const [stored, expected] of [['5000', 1000], ['-3000', -1000], ['40', 40], ['junk', 0]]) {
+    const remembered = await openPage('', {
+      before: (p) => p.evaluateOnNewDocument((value) => localStorage.setItem('virl.delay', value), stored),
+    });
+    const delay = await remembered.evaluate(() => virlHook.state.audioDelayMs);
+    check(`a remembered audio delay of ${stored} reads ${expected} ms`, delay === expected, `read ${delay}`);
+    await remembered.close();
+  }
+
   // ---- what the page says when it cannot work ----
   const noData = await openPage('', {
     wait: false,

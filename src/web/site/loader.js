@@ -8,6 +8,7 @@ import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
 import { AudioContextType } from './sound.js';
 import { OfflineContextType } from './decode.js';
+import { limitDelay } from './volume.js';
 
 const startButton = document.getElementById('start'), message = document.getElementById('message');
 
@@ -41,6 +42,7 @@ export async function load(virlPage) {
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
     onRuntimeInitialized() {
       readFacts();
+      limitDelay();
       sizeCanvas(facts.screenWidth, facts.screenHeight);
       buildMarks();
       startButton.disabled = false;

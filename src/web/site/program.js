@@ -1,7 +1,7 @@
 // The page's side of the program's exports (virl.js, src/web/web_main.cpp and
 // web_facts.cpp): the facts about the show it reads once after start-up
-// (screen size, music sample rate, frame period, the player's action codes, the last frame's song time, where
-// the scenes start), the player's actions, and the program's answers about
+// (screen size, music sample rate, frame period, the player's action codes, the last frame's song time, the
+// audio delay's range, where the scenes start), the player's actions, and the program's answers about
 // song time, the shown frame and the pause. The program owns song time (its
 // music start on the clock the page provides, sound.js): the page keeps no
 // copy and asks here.
@@ -16,6 +16,7 @@ export const facts = {
   audioRateHz: 0,    // the music's sample rate (the track is decoded at it)
   framePeriodMs: 0,  // one frame of the show, ms
   lastFrameMs: 0,    // song time of the last frame a seek shows, ms: the seek bar's end
+  audioDelayLimitMs: 0,  // the audio delay's range, ms either way (the desktop's --audio-delay range)
   actions: {},       // PlayerAction codes by name: togglePause, first, seekMs, ...
   scenes: [],        // [{ ms, name }]: where each scene starts, in song ms, in order
 };

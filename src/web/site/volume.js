@@ -3,9 +3,12 @@
 // refused: the defaults, and changes not remembered). Their values live in
 // state.js; this module keeps the gain node between the track and the output
 // (made by volumeNode when sound.js opens the audio context), whose gain is
-// always the square of the volume, or 0 while muted. The delay stays within a
-// second either way; the heard-time clock (sound.js) reads it from state.js.
+// always the square of the volume, or 0 while muted. The delay stays within
+// the program's range (facts.audioDelayLimitMs; a remembered delay is brought
+// into it once the facts are read, limitDelay); the heard-time clock
+// (sound.js) reads it from state.js.
 import { state, update } from './state.js';
+import { facts } from './program.js';
 
 let gain = null;              // the volume, between the track and the output
 
@@ -38,14 +41,22 @@ export function setMuted(mute) {
   store('muted', mute ? 1 : 0);
   applyGain();
 }
-// The listener's audio delay, stepMs more (- and + keys), within a second
-// either way: positive, the sound is heard late and the picture waits for
+// A delay within the program's range, ms.
+function withinRange(delayMs) {
+  return Math.min(facts.audioDelayLimitMs, Math.max(-facts.audioDelayLimitMs, delayMs));
+}
+// The listener's audio delay, stepMs more (- and + keys), within the
+// program's range: positive, the sound is heard late and the picture waits for
 // it. The heard clock takes it off the context time, so a change moves the
 // picture (ahead at once, or standing still for as long), never the sound.
 export function changeDelay(stepMs) {
-  const delay = Math.min(1000, Math.max(-1000, state.audioDelayMs + stepMs));
+  const delay = withinRange(state.audioDelayMs + stepMs);
   update({ audioDelayMs: delay });
   store('delay', delay);
+}
+// The remembered delay within the program's range (after readFacts).
+export function limitDelay() {
+  update({ audioDelayMs: withinRange(state.audioDelayMs) });
 }
 
 // The slider's volume, 0..1; moving it up unmutes.
@@ -57,4 +68,4 @@ export function setVolume(volume) {
 }
 
 update({ volume: Math.min(1, Math.max(0, Number(stored('volume', '1')) || 0)), muted: stored('muted', '0') === '1',
-  audioDelayMs: Math.min(1000, Math.max(-1000, Math.round(Number(stored('delay', '0')) || 0))) });
+  audioDelayMs: Math.round(Number(stored('delay', '0')) || 0) });
