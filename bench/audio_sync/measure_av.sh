@@ -116,11 +116,14 @@ for setting in ${VIRL_AV_SETTINGS:-default lat10 lat60 lat150 suspended}; do
   printf '%-12s%s\n' "$setting" "$line"
   if [ ${#medians[@]} -gt 0 ]; then
     med=$(printf '%s\n' "${medians[@]}" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
+    worstRun=$(printf '%s\n' "${medians[@]}" | awk '{a=$1<0?-$1:$1; if (a>=m) {m=a; w=$1}} END {print w}')
     worst=$(printf '%s\n' "${worsts[@]}" | awk '{a=$1<0?-$1:$1; if (a>=m) {m=a; w=$1}} END {print w}')
     drift=$(printf '%s\n' "${drifts[@]}" | awk '{a=$1<0?-$1:$1; if (a>=m) {m=a; w=$1}} END {print w}')
-    summary+=("$(printf '| %-10s | %7s | %7s | %7s |' "$setting" "$med" "$worst" "$drift")")
+    summary+=("$(printf '| %-10s | %7s | %9s | %11s | %7s |' "$setting" "$med" "$worstRun" "$worst" "$drift")")
   fi
 done
 echo
-echo "| setting    | median  | worst   | drift   |  (ms, sound after frame presented; $runs runs each; drift over 60 s for default)"
+echo "| setting    | median  | worst run | worst frame | drift   |  (ms, sound after frame presented; $runs runs each; drift over 60 s for default)"
 printf '%s\n' "${summary[@]}"
+echo "  median: of the runs' medians; worst run: the run median farthest from 0; worst frame: the single frame"
+echo "  farthest from 0 in any run (a frame presented late on a busy machine counts there)"
