@@ -24,7 +24,8 @@
 # The server, the recorder and the program run at nice -15: on a machine
 # shared with builds the sound otherwise breaks up (underruns), which is not
 # what is measured here. Hits where the excerpt is not found clearly (an
-# underrun inside it) are skipped.
+# underrun inside it) are skipped. Every hit's line goes to hits.log in the
+# work folder (kept when VIRL_AV_WORK names it).
 set -u
 build=$(realpath "${1:?usage: measure_av.sh BUILD_DIR [RUNS] [LONG_SECONDS] [SHORT_SECONDS]}")
 runs=${2:-5}
@@ -44,7 +45,9 @@ g++ -O2 -std=c++20 -o "$work/av_analyze" "$here/av_analyze.cpp" $(pkg-config --c
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/native
-nice -n -15 pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=file:"$work/pulse.log" \
+# Without shared memory: with it, this server version now and then aborts on
+# a memfd block it cannot account for (its issue 824) while the monitor records.
+nice -n -15 pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=file:"$work/pulse.log" \
   -L "module-native-protocol-unix socket=$work/native" -L "module-null-sink sink_name=virl_null" &
 server=$!
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
@@ -101,6 +104,8 @@ for setting in ${VIRL_AV_SETTINGS:-default lat10 lat60 lat150 suspended}; do
     else
       out=$(measure "$setting" "$short_s" 0 2000 4000 6000 8000)
     fi
+    echo "== $setting run $run" >>"$work/hits.log"
+    echo "$out" >>"$work/hits.log"
     result=$(grep '^RESULT' <<<"$out")
     if [ -z "$result" ]; then
       line+=" [failed]"

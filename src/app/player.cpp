@@ -212,7 +212,7 @@ bool playerTurn(Production& production, PlayerState& state) {
     dueAtFrame(scheduler, songNow > 0 ? static_cast<uint32_t>(songNow) / kFramePeriodMs : 0);
     state.onSongGrid = true;
   }
-  if (!state.paused) scheduler.runFrame();
+  state.drewFrame = !state.paused && scheduler.runFrame();
   if (scheduler.sceneMask & kMaskQuit) state.quit = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event, state, production);

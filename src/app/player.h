@@ -57,6 +57,7 @@ struct PlayerState {
   bool returnHeld = false;  // Return is down: Alt+Enter switches once per press, not per repeat
   uint32_t heldKeys = 0;    // the player's keys down (bits by action): one action per press
   bool onSongGrid = false;  // the frame grid has been put on the song's grid (first turn)
+  bool drewFrame = false;   // the latest turn drew and presented a frame
   bool paused = false;
   int32_t audioDelayMs = 0;            // the manual audio delay in force
   uint32_t seeks = 0;                  // counts seeks: the sound restarts elsewhere

@@ -19,6 +19,7 @@
 
 #include "app/player.h"
 #include "app/sound_clock.h"
+#include "base/ticks.h"
 #include "driver/demo_main.h"
 
 namespace virl {
@@ -75,9 +76,11 @@ void runPlayerLoop(Production& production) {
   FrameLog log;
   for (;;) {
     sound.beforeTurn(production, state);
-    const uint32_t due = production.scheduler->nextFrameTicks;
     const bool goOn = playerTurn(production, state);
-    if (production.scheduler->nextFrameTicks != due && !state.paused) log.frame(production.scheduler->songMs);
+    if (state.drewFrame) {
+      sound.framePresented(production, ticksNow());
+      log.frame(production.scheduler->songMs);
+    }
     if (!goOn) break;
     if (msUntilNextFrame(production, state) >= kPrepareGapMs) useSpareTime(production, state);
     uint32_t wait = msUntilNextFrame(production, state);

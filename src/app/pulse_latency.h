@@ -19,6 +19,7 @@ struct PulseReading {
   uint32_t musicEpoch = 0;    // the music's count at that moment (MusicProgress)
   uint32_t musicPlaying = 0;
   uint32_t handedFrames = 0;
+  uint32_t mixedAtTicks = 0;  // when the latest buffer counted in handedFrames was mixed
 };
 
 class PulseLatency {

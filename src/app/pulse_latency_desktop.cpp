@@ -124,6 +124,7 @@ struct PulseLatency::Session {
     r.musicEpoch = music.epoch;
     r.musicPlaying = music.playing;
     r.handedFrames = music.handedFrames;
+    r.mixedAtTicks = music.mixedAtTicks;
     s->reading.write(r);
   }
 

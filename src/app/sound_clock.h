@@ -8,7 +8,9 @@
 // at the start) the picture waits at its frame until the first reading of
 // the new place; after a resume it goes on at once, since the sound picks up
 // where it was. The overlay's note shows the manual delay in force and the
-// latency measured. SDL's dummy and disk drivers play nothing: with them song
+// latency measured. Song time runs ahead of the sound by the time a frame
+// takes from its song time to the screen (drawing and presenting, measured
+// frame by frame), so frames are seen when their sound is heard. SDL's dummy and disk drivers play nothing: with them song
 // time stays on the clock as before. While the device takes no sound (no buffer mixed for
 // two and a half buffer periods, or the server's readings heard the song
 // stand still) song time stands, and the first frame waits
@@ -31,6 +33,9 @@ class SoundClock {
   void begin();
   // Before a turn: new readings in, the song's start steered.
   void beforeTurn(Production& production, const PlayerState& state);
+  // After a turn that drew a frame, at nowTicks once it is on the screen:
+  // how long after its song time it got there (the presentation lead).
+  void framePresented(const Production& production, uint32_t nowTicks);
 
  private:
   void restart(bool hold);
@@ -51,6 +56,8 @@ class SoundClock {
   bool havePrevious = false;
   uint32_t previousAtTicks = 0;
   double previousHeardMs = 0;
+  uint32_t previousEpoch = 0;    // the music's epoch of the previous reading
+  double presentLeadMs = 0;      // a frame's way from its song time to the screen, smoothed
   uint32_t stallSongMs = 0;      // song time when the device stalled
   uint32_t seeksSeen = 0;
   uint32_t mixesSeen = 0;        // the latest mixed buffer taken as a reading

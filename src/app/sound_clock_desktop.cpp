@@ -1,6 +1,8 @@
 // The sound clock over SDL_mixer's count and the server's latency.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,7 @@ constexpr double kFramesPerMs = kAudioFormat.frequency / 1000.0;
 // frames handed out less the server's latency alone put song time 25-40 ms
 // ahead of the sound; less one buffer too, within a few ms.
 constexpr uint32_t kDeviceFrames = static_cast<uint32_t>(kAudioFormat.chunkSamples);
+constexpr double kDeviceMs = kDeviceFrames / kFramesPerMs;
 // No buffer mixed for this long while playing: the device has stalled.
 constexpr uint32_t kStallMs = 5 * kDeviceFrames * 1000 / kAudioFormat.frequency / 2;
 // Consecutive pairs of the server's readings that must hear the song move on
@@ -32,6 +35,14 @@ constexpr uint32_t kPulseWaitMs = 1000;
 constexpr uint32_t kFirstMixes = 4;
 // A tick count read at t lies in [t - 1, t) ms: its middle.
 constexpr double kTickMiddleMs = 0.5;
+// The presentation lead follows the latest frames' drawing times, each
+// counting for 1/kLeadSmoothing.
+constexpr double kLeadSmoothing = 16;
+// Where the sound is aimed: this long after its frame is on the screen. Sound
+// comes after the picture in the world (light is faster), and a little late
+// sound goes unnoticed far longer than early sound does, so the aim sits
+// inside that margin rather than on its edge.
+constexpr int32_t kSoundAfterPictureMs = 6;
 
 }  // namespace
 
@@ -63,19 +74,34 @@ void SoundClock::takeReadings(uint32_t epoch) {
       latencyMs = static_cast<uint32_t>(kDeviceFrames / kFramesPerMs) + r.latencyUs / 1000;
       if (r.musicEpoch == epoch && r.musicPlaying) {
         if (r.handedFrames < kDeviceFrames) return;
-        const double heardMs = (r.handedFrames - kDeviceFrames) / kFramesPerMs - r.latencyUs / 1000.0;
-        sync.observe(r.atTicks + kTickMiddleMs - heardMs);
+        // The buffer mixed last drains into the server as it plays: the
+        // longer since it was mixed, the less of it is still on its way. The
+        // mixer's count alone would put song time 0-46 ms off by the phase at
+        // which the server answered (measured: one reading's spread fell from
+        // 13 to 3 ms with it).
+        const double sinceMixMs = std::clamp(static_cast<double>(r.atTicks - r.mixedAtTicks), 0.0, kDeviceMs);
+        const double heardMs = (r.handedFrames - kDeviceFrames) / kFramesPerMs - r.latencyUs / 1000.0 +
+                               sinceMixMs - kDeviceMs / 2;
         // The sound moves when the song time heard advanced by at least half
-        // the time between two readings.
+        // the time between two readings of one stretch of play (a pause or a
+        // seek between them says nothing about the device).
+        const bool wasMoving = soundMoving;
         const uint32_t apart = r.atTicks - previousAtTicks;
-        if (havePrevious && apart > 0) {
+        if (havePrevious && previousEpoch == epoch && apart > 0) {
           const bool moved = heardMs - previousHeardMs >= apart / 2.0;
           movingReadings = moved ? movingReadings + 1 : 0;
           soundMoving = movingReadings >= kMovingReadings;
         }
         havePrevious = true;
+        previousEpoch = epoch;
         previousAtTicks = r.atTicks;
         previousHeardMs = heardMs;
+        // Readings count while the sound moves: before (a stream filling up,
+        // a suspended server) the song's start seems to recede with the clock.
+        // The first moving one is taken at once.
+        if (!soundMoving) return;
+        if (!wasMoving) sync.restart();
+        sync.observe(r.atTicks + kTickMiddleMs - heardMs);
       }
     }
   }
@@ -141,9 +167,20 @@ void SoundClock::beforeTurn(Production& production, const PlayerState& state) {
   const bool awaitPulse = pulseOn && !fromPulse && now - beganAtTicks < kPulseWaitMs;
   const bool soundStarted = fromPulse ? soundMoving : !awaitPulse && music.mixes >= kFirstMixes;
   if (sync.settled() && (drawnAny || soundStarted)) holding = false;
-  const uint32_t start = sync.steer(scheduler.musicStartTicks, state.audioDelayMs, earliest, now);
+  // Song time leads the sound by the time a frame takes to reach the screen,
+  // so that a frame is presented when its song time is heard (and by the aim).
+  const int32_t leadMs = static_cast<int32_t>(std::lround(presentLeadMs)) + kSoundAfterPictureMs;
+  const uint32_t start = sync.steer(scheduler.musicStartTicks, state.audioDelayMs - leadMs, earliest, now);
   if (start != scheduler.musicStartTicks) moveSongStart(production, start);
   describe(production, state.audioDelayMs);
+}
+
+void SoundClock::framePresented(const Production& production, uint32_t nowTicks) {
+  if (!active) return;
+  const FrameScheduler& scheduler = *production.scheduler;
+  const int32_t took = static_cast<int32_t>(nowTicks - (scheduler.musicStartTicks + scheduler.songMs));
+  if (took < 0 || took > static_cast<int32_t>(kFramePeriodMs)) return;  // a seek or a stall, not a frame's drawing
+  presentLeadMs += (took - presentLeadMs) / kLeadSmoothing;
 }
 
 void SoundClock::describe(Production& production, int32_t delayMs) {

@@ -38,7 +38,8 @@ uint32_t SoundSync::steer(uint32_t musicStartTicks, int32_t delayMs, uint32_t ea
                             static_cast<uint32_t>(delayMs);
     const int32_t error = static_cast<int32_t>(target - musicStartTicks);
     difference = error;
-    if (stepNext || error > kStepBeyondMs || error < -kStepBeyondMs) {
+    // error < 0: the sound's start is earlier, song time is behind it.
+    if (stepNext || error > kStepBeyondMs || error < -kSlewForwardMs) {
       start = target;
       stepNext = false;
     } else if ((error > 1 || error < -1) && nowTicks - lastSlewTicks >= kFramePeriodMs) {

@@ -5,7 +5,10 @@
 // there: a difference of up to one frame period is slewed at most
 // kSlewMsPerFrame a frame (the picture runs a little slower or faster, never
 // backwards), a larger one (a stall, a device change) is taken at once, and
-// so is the first reading after a restart (a start, pause, resume or seek,
+// so is the first reading after a restart. Song time behind the sound by
+// more than kSlewForwardMs is put ahead at once too: a step forward never
+// shows a frame twice or song time going back (the next frame only comes
+// sooner), and the picture catches up with the sound at once (a start, pause, resume or seek,
 // after which the old readings describe another place). Song time never
 // passes what the mixer has handed to the device (earliestStart).
 // Platform-neutral; the desktop loop feeds it (sound_clock_desktop.cpp).
@@ -23,6 +26,7 @@ class SoundSync {
   static constexpr int kReadings = 7;           // median of the latest readings
   static constexpr int32_t kStepBeyondMs = 33;  // larger differences are taken at once
   static constexpr int32_t kSlewMsPerFrame = 2;
+  static constexpr int32_t kSlewForwardMs = 4;  // song time behind by more: put ahead at once
 
   // Forgets the readings; the next one is taken at once.
   void restart();

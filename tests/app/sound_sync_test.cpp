@@ -1,7 +1,8 @@
 // Steering the song's start toward the sound's readings: the first reading
-// after a restart is taken at once, later differences of up to a frame are
-// slewed at most 2 ms per frame period (so the picture never goes back), larger
-// ones are taken at once, one stray reading among seven does not move the
+// after a restart is taken at once, later differences that would take song
+// time back by up to a frame are slewed at most 2 ms per frame period (so the
+// picture never goes back), larger ones are taken at once, song time behind
+// the sound by more than 4 ms is put ahead at once, one stray reading among seven does not move the
 // start, the manual delay shifts the target within its range, and song time
 // never passes what the mixer handed out. Ticks wrap like SDL's.
 #include <gtest/gtest.h>
@@ -31,7 +32,10 @@ TEST(SoundSync, SteersTowardTheReadings) {
       {"first reading back: at once", {1040.2}, false, 1000, 0, kFar, 1040},
       {"first reading forward: at once", {990.4}, false, 1000, 0, kFar, 990},
       {"small difference later: slewed 2 ms", {1020}, true, 1000, 0, kFar, 1002},
-      {"small difference earlier: slewed 2 ms", {980}, true, 1000, 0, kFar, 998},
+      {"song time a little behind: slewed 2 ms", {997}, true, 1000, 0, kFar, 998},
+      {"song time 4 ms behind: still slewed", {996}, true, 1000, 0, kFar, 998},
+      {"song time 5 ms behind: ahead at once", {995}, true, 1000, 0, kFar, 995},
+      {"song time 20 ms behind: ahead at once", {980}, true, 1000, 0, kFar, 980},
       {"within a millisecond: left alone", {1001}, true, 1000, 0, kFar, 1000},
       {"a frame or less: still slewed", {1033}, true, 1000, 0, kFar, 1002},
       {"more than a frame later (a stall): at once", {1034}, true, 1000, 0, kFar, 1034},
