@@ -1,6 +1,8 @@
 // The sound server's latency for the program's own stream, where SDL plays
 // through PulseAudio (or PipeWire's PulseAudio server): libpulse, loaded at
-// run time, asks the server ten times a second on a thread of its own for the
+// run time, asks the server ten times a second (fifty while asked to ask
+// often: at the start and after a seek or resume, where the picture waits for
+// the sound) on a thread of its own for the
 // program's sink input (the one whose application.process.id is this
 // process) and keeps the latest answer with the music's count at that moment
 // (driver/music_clock.h). Without libpulse, a server or SDL's pulseaudio
@@ -36,6 +38,8 @@ class PulseLatency {
   void stop();
   // The latest answer (serial 0 until the first); any thread, no lock.
   PulseReading latest() const;
+  // Asks fifty times a second for the next ms milliseconds; any thread.
+  void askOftenFor(uint32_t ms);
 
  private:
   struct Session;

@@ -1,15 +1,17 @@
 // The server's latency over libpulse, loaded with dlopen so that the program
 // needs neither the library nor a server to start. Everything libpulse does
-// runs on its threaded main loop's own thread: a timer every 100 ms asks for
-// the sink inputs, the answer for this process's stream is stored in a
-// shared cell, and the main thread only reads that cell. An answer is kept
-// only when no buffer was mixed between the question and the answer, so the
-// count handed to the device and the server's buffer describe one moment.
+// runs on its threaded main loop's own thread: a timer every 100 ms (20 ms
+// while asked to ask often) asks for the sink inputs, the answer for this
+// process's stream is stored in a shared cell, and the main thread only reads
+// that cell. An answer is kept only when no buffer was mixed between the
+// question and the answer, so the count handed to the device and the
+// server's buffer describe one moment.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,7 @@ namespace virl {
 namespace {
 
 constexpr pa_usec_t kAskEveryUs = 100'000;
+constexpr pa_usec_t kAskOftenUs = 20'000;  // while the picture waits for the sound
 
 // The libpulse entry points used, looked up by name.
 struct PulseApi {
@@ -92,6 +95,12 @@ struct PulseLatency::Session {
   uint32_t serial = 0;
   char pid[16] = {};
   SharedCell<PulseReading> reading;
+  std::atomic<uint32_t> oftenUntilTicks{0};  // ask every kAskOftenUs until this tick count
+
+  pa_usec_t nextAsk() const {
+    const int32_t left = static_cast<int32_t>(oftenUntilTicks.load(std::memory_order_relaxed) - SDL_GetTicks());
+    return api.clockNow() + (left > 0 ? kAskOftenUs : kAskEveryUs);
+  }
 
   static void onTimer(pa_mainloop_api*, pa_time_event* event, const struct timeval*, void* userdata) {
     Session* s = static_cast<Session*>(userdata);
@@ -102,7 +111,7 @@ struct PulseLatency::Session {
         s->api.operationUnref(op);
       }
     }
-    s->api.timerRestart(s->context, event, s->api.clockNow() + kAskEveryUs);
+    s->api.timerRestart(s->context, event, s->nextAsk());
   }
 
   static void onSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* userdata) {
@@ -131,7 +140,7 @@ struct PulseLatency::Session {
   static void onState(pa_context* context, void* userdata) {
     Session* s = static_cast<Session*>(userdata);
     if (s->api.contextState(context) == PA_CONTEXT_READY && !s->timer)
-      s->timer = s->api.timerNew(context, s->api.clockNow() + kAskEveryUs, onTimer, s);
+      s->timer = s->api.timerNew(context, s->nextAsk(), onTimer, s);
   }
 };
 
@@ -174,6 +183,10 @@ void PulseLatency::stop() {
   s->api.mainloopFree(s->mainloop);
   dlclose(s->library);
   delete s;
+}
+
+void PulseLatency::askOftenFor(uint32_t ms) {
+  if (session) session->oftenUntilTicks.store(SDL_GetTicks() + ms, std::memory_order_relaxed);
 }
 
 PulseReading PulseLatency::latest() const { return session ? session->reading.read() : PulseReading{}; }

@@ -29,6 +29,10 @@ constexpr uint32_t kStallMs = 5 * kDeviceFrames * 1000 / kAudioFormat.frequency 
 // Consecutive pairs of the server's readings that must hear the song move on
 // before the sound counts as playing (one pair can straddle the first writes).
 constexpr uint32_t kMovingReadings = 2;
+// How long the server is asked often at the start and after a seek or resume,
+// while the picture waits for the sound to be seen playing.
+constexpr uint32_t kAskOftenAtStartMs = 2000;
+constexpr uint32_t kAskOftenAfterMoveMs = 500;
 // How long the start waits for the server's first reading.
 constexpr uint32_t kPulseWaitMs = 1000;
 // Buffers mixed since the device opened before the first frame is drawn.
@@ -56,11 +60,13 @@ void SoundClock::begin() {
     return;
   active = true;
   pulseOn = pulse.start();
+  pulse.askOftenFor(kAskOftenAtStartMs);
   beganAtTicks = ticksNow();
 }
 
 void SoundClock::restart(bool hold) {
   sync.restart();
+  pulse.askOftenFor(kAskOftenAfterMoveMs);
   holding = hold;
 }
 
