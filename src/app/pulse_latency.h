@@ -2,10 +2,9 @@
 // through PulseAudio (or PipeWire's PulseAudio server): libpulse, loaded at
 // run time, asks the server ten times a second (fifty while asked to ask
 // often: at the start and after a seek or resume, where the picture waits for
-// the sound) on a thread of its own for the
-// program's sink input (the one whose application.process.id is this
-// process) and keeps the latest answer with the music's count at that moment
-// (driver/music_clock.h). Without libpulse, a server or SDL's pulseaudio
+// the sound) on a thread of its own for the program's sink input (the one
+// whose application.process.id is this process) and keeps the latest answer
+// with the music's count at that moment (driver/music_clock.h). Without libpulse, a server or SDL's pulseaudio
 // driver, start() returns false and the program plays as before. Desktop
 // only: the implementation is pulse_latency_desktop.cpp.
 #pragma once

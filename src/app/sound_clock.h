@@ -10,8 +10,9 @@
 // where it was. The overlay's note shows the manual delay in force and the
 // latency measured. Song time runs ahead of the sound by the time a frame
 // takes from its song time to the screen (drawing and presenting, measured
-// frame by frame), so frames are seen when their sound is heard. SDL's dummy and disk drivers play nothing: with them song
-// time stays on the clock as before. While the device takes no sound (no buffer mixed for
+// frame by frame), so frames are seen when their sound is heard. SDL's dummy
+// and disk drivers play nothing: with them song time stays on the clock as
+// before. While the device takes no sound (no buffer mixed for
 // two and a half buffer periods, or the server's readings heard the song
 // stand still) song time stands, and the first frame waits
 // until the mixer has gone past the buffers that fill the device at the start. Desktop only:
@@ -53,10 +54,9 @@ class SoundClock {
   uint32_t beganAtTicks = 0;
   bool soundMoving = false;      // the server's latest readings heard the song move on
   uint32_t movingReadings = 0;   // consecutive pairs of readings that did
-  bool havePrevious = false;
   uint32_t previousAtTicks = 0;
   double previousHeardMs = 0;
-  uint32_t previousEpoch = 0;    // the music's epoch of the previous reading
+  uint32_t previousEpoch = 0;    // the music's epoch of the previous reading (0: none yet)
   double presentLeadMs = 0;      // a frame's way from its song time to the screen, smoothed
   uint32_t stallSongMs = 0;      // song time when the device stalled
   uint32_t seeksSeen = 0;

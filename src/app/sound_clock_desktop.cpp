@@ -77,7 +77,7 @@ void SoundClock::takeReadings(uint32_t epoch) {
       serialSeen = r.serial;
       if (!fromPulse) sync.restart();  // the server's readings replace the estimate from the mixer
       fromPulse = true;
-      latencyMs = static_cast<uint32_t>(kDeviceFrames / kFramesPerMs) + r.latencyUs / 1000;
+      latencyMs = static_cast<uint32_t>(kDeviceMs) + r.latencyUs / 1000;
       if (r.musicEpoch == epoch && r.musicPlaying) {
         if (r.handedFrames < kDeviceFrames) return;
         // The buffer mixed last drains into the server as it plays: the
@@ -85,20 +85,21 @@ void SoundClock::takeReadings(uint32_t epoch) {
         // mixer's count alone would put song time 0-46 ms off by the phase at
         // which the server answered (measured: one reading's spread fell from
         // 13 to 3 ms with it).
-        const double sinceMixMs = std::clamp(static_cast<double>(r.atTicks - r.mixedAtTicks), 0.0, kDeviceMs);
+        const double sinceMixMs =
+            std::clamp(static_cast<double>(static_cast<int32_t>(r.atTicks - r.mixedAtTicks)), 0.0, kDeviceMs);
         const double heardMs = (r.handedFrames - kDeviceFrames) / kFramesPerMs - r.latencyUs / 1000.0 +
                                sinceMixMs - kDeviceMs / 2;
         // The sound moves when the song time heard advanced by at least half
         // the time between two readings of one stretch of play (a pause or a
-        // seek between them says nothing about the device).
+        // seek between them says nothing about the device). A playing epoch
+        // is never 0, the previous epoch's value before any reading.
         const bool wasMoving = soundMoving;
         const uint32_t apart = r.atTicks - previousAtTicks;
-        if (havePrevious && previousEpoch == epoch && apart > 0) {
+        if (previousEpoch == epoch && apart > 0) {
           const bool moved = heardMs - previousHeardMs >= apart / 2.0;
           movingReadings = moved ? movingReadings + 1 : 0;
           soundMoving = movingReadings >= kMovingReadings;
         }
-        havePrevious = true;
         previousEpoch = epoch;
         previousAtTicks = r.atTicks;
         previousHeardMs = heardMs;
@@ -115,7 +116,7 @@ void SoundClock::takeReadings(uint32_t epoch) {
   const MusicProgress music = musicProgress();
   if (music.mixes == mixesSeen) return;
   mixesSeen = music.mixes;
-  latencyMs = static_cast<uint32_t>(kDeviceFrames / kFramesPerMs);
+  latencyMs = static_cast<uint32_t>(kDeviceMs);
   if (music.epoch != epoch || !music.playing || music.handedFrames < kDeviceFrames) return;
   // At the mix, the frames before this buffer are being heard.
   const double heardMs = (music.handedFrames - kDeviceFrames) / kFramesPerMs;
