@@ -7,6 +7,10 @@
 #   - an include between written folders that is not listed below,
 #   - an include from base into any other folder,
 #   - an include cycle between folders that involves an addition,
+#   - an include that crosses a platform's edge listed below: the player
+#     (src/player) is what the desktop program (src/app), the browser's
+#     platform layer (src/web) and others share, so it includes none of them,
+#     and no platform includes another,
 #   - an include from the generator (tools/, beside src/) of a program header
 #     that is not one of the data contract's headers listed below, or a
 #     contract header that reaches a platform library's header (SDL, libpng,
@@ -36,6 +40,14 @@ declare -A allowed=(
   ["scenes sync"]="scenes read the song clock"
 )
 
+# Includes that would tie one platform to another, or the shared player to a platform.
+declare -A forbidden=(
+  ["web app"]="the page's program shares the player (src/player), not the desktop program"
+  ["player app"]="the player is shared: the desktop program uses it, not the other way"
+  ["player web"]="the player is shared: the browser's layer uses it, not the other way"
+  ["app web"]="the desktop program and the browser's layer are two platforms"
+)
+
 # The program's headers the generator includes: the data contract.
 declare -A contract=(
   ["scenes/scene_pictures.h"]="picture file names and the sizes the scenes read them at"
@@ -53,6 +65,7 @@ while IFS= read -r file; do
   while IFS= read -r to; do
     [ -n "$to" ] && [ "$to" != "$from" ] || continue
     edges["$from $to"]=$((${edges["$from $to"]:-0} + 1))
+    [ -z "${forbidden["$from $to"]:-}" ] || failures+=("$file: $from includes $to: ${forbidden["$from $to"]}")
     if [[ $written == *" $from "* ]]; then
       if [[ $floor == *" $to "* ]]; then :
       elif [[ $written == *" $to "* ]]; then

@@ -9,9 +9,8 @@
 #include "app/data_folder.h"
 #include "app/display_loss.h"
 #include "app/options.h"
-#include "app/player.h"
+#include "app/player_loop.h"
 #include "driver/demo_main.h"
-#include "driver/main_loop.h"
 #include "gfx/screen.h"
 #include "render/render_session.h"
 
@@ -57,7 +56,10 @@ int main(int argc, char** argv) {
   Screen::configure(ScreenMode{.scale = options.scale, .fullscreen = options.fullscreen, .ownBuffer = true});
   Screen::instance();  // opens the window, which demoMain's start-up then uses
   endOnDisplayLoss();  // from here a lost display ends the process at once
-  setStartingAudioDelay(options.audioDelayMs);
-  installMainLoop(runPlayerLoop);
-  return demoMain(argc, argv);
+  // demoMain's sequence with the player's loop in place of the plain one.
+  Production production;
+  startUp(production, Sound::Play);
+  runPlayerLoop(production, PlayerLoopSettings{.audioDelayMs = options.audioDelayMs});
+  shutDown(production);
+  return 0;
 }

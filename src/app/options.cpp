@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "app/player.h"
+#include "player/player.h"
 #include "base/parse_integer.h"
 #include "gfx/screen_scale.h"
 

@@ -17,15 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/player.h"
+#include "app/player_loop.h"
+#include "player/player.h"
 #include "app/sound_clock.h"
 #include "base/ticks.h"
 #include "driver/demo_main.h"
 
 namespace virl {
 namespace {
-
-int32_t startingAudioDelayMs = 0;
 
 // The frame log: opened once, a line per presented frame, closed at the end.
 class FrameLog {
@@ -61,13 +60,9 @@ void sleepNs(long ns) {
 
 }  // namespace
 
-void setStartingAudioDelay(int32_t ms) {
-  startingAudioDelayMs = std::clamp(ms, -kAudioDelayLimitMs, kAudioDelayLimitMs);
-}
-
-void runPlayerLoop(Production& production) {
+void runPlayerLoop(Production& production, const PlayerLoopSettings& settings) {
   PlayerState state;
-  state.audioDelayMs = startingAudioDelayMs;
+  state.audioDelayMs = std::clamp(settings.audioDelayMs, -kAudioDelayLimitMs, kAudioDelayLimitMs);
   // Seeking starts from the timeline's start, set up before the sound clock
   // first holds the picture (setting it up takes a while).
   state.seek = std::make_unique<TimelineSeek>(production);

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "app/pulse_latency.h"
-#include "app/sound_sync.h"
+#include "player/sound_sync.h"
 
 namespace virl {
 

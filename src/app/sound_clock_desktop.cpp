@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player.h"
+#include "player/player.h"
 #include "app/sound_clock.h"
 #include "base/ticks.h"
 #include "driver/demo_main.h"

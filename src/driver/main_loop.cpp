@@ -4,11 +4,8 @@
 #include "driver/demo_main.h"
 
 namespace virl {
-namespace {
 
-MainLoop installedLoop = nullptr;
-
-void plainLoop(Production& production) {
+void runMainLoop(Production& production) {
   FrameScheduler& scheduler = *production.scheduler;
   bool quit = false;
   while (!quit) {
@@ -18,15 +15,6 @@ void plainLoop(Production& production) {
     while (SDL_PollEvent(&event))
       if (handleDemoEvent(event, scheduler)) quit = true;
   }
-}
-
-}  // namespace
-
-void installMainLoop(MainLoop loop) { installedLoop = loop; }
-
-void runMainLoop(Production& production) {
-  if (installedLoop) installedLoop(production);
-  else plainLoop(production);
 }
 
 bool handleDemoEvent(const SDL_Event& event, FrameScheduler& scheduler) {

@@ -3,8 +3,8 @@
 // quits, `p` pressed toggles the debug overlay; the loop ends after the turn
 // in which the timeline set its quit bit or the user quit.
 // A program that adds its own keys and timing (pausing, seeking, sleeping
-// between frames) installs its own loop, which demoMain then runs instead;
-// it reuses handleDemoEvent for the keys above.
+// between frames) runs its own loop between startUp and shutDown instead; it
+// reuses handleDemoEvent for the keys above.
 #pragma once
 #include <SDL.h>
 
@@ -13,11 +13,7 @@ namespace virl {
 struct Production;
 class FrameScheduler;
 
-// The loop demoMain runs between start-up and shutdown.
-using MainLoop = void (*)(Production& production);
-// Replaces the plain loop (null restores it).
-void installMainLoop(MainLoop loop);
-// Runs the installed loop, or the plain one, until the show ends.
+// The plain loop, until the show ends.
 void runMainLoop(Production& production);
 
 // The loop's own events. Returns true when the event asks to quit.

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/player.h"
-#include "app/sound_sync.h"
+#include "player/player.h"
+#include "player/sound_sync.h"
 #include "driver/frame_scheduler.h"
 #include "driver/music.h"
 #include "driver/scene_mask.h"

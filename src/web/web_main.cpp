@@ -27,7 +27,7 @@
 #include <memory>
 
 #include "driver/demo_main.h"
-#include "app/player.h"
+#include "player/player.h"
 #include "base/random.h"
 #include "base/ticks.h"
 #include "gfx/screen.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/player.h"
+#include "player/player.h"
 
 namespace virl {
 namespace {

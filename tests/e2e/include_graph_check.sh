@@ -46,6 +46,9 @@ tree written-includes-addition fail driver/a.cpp:seek/b.h seek/b.cpp:gfx/c.h
 tree unlisted-written-dependency fail sync/a.cpp:scenes/b.h
 tree floor-includes-a-folder fail base/a.cpp:driver/b.h
 tree cycle-through-additions fail app/a.cpp:seek/b.h seek/b.cpp:render/c.h render/c.cpp:app/a.h
+tree platforms-share-the-player pass web/a.cpp:player/b.h app/c.cpp:player/b.h player/b.cpp:driver/d.h
+tree browser-includes-the-desktop fail web/a.cpp:app/b.h
+tree player-includes-a-platform fail player/a.cpp:app/b.h
 tree generator-includes-the-contract pass tools/meshes/a.cpp:scenes/scene_meshes.h scenes/scene_meshes.h:base/x.h \
   tools/meshes/a.cpp:meshes/a.h base/x.h:'<cstdint>'
 tree generator-includes-the-engine fail tools/meshes/a.cpp:scenes/spider_scene.h scenes/spider_scene.h:3d/mesh.h

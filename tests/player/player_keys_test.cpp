@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/player.h"
+#include "player/player.h"
 #include "driver/frame_scheduler.h"
 #include "render/render_session.h"
 

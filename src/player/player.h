@@ -8,7 +8,7 @@
 // same actions directly (playerAct). Frames lie on the song's grid: frame k
 // is drawn when song time reaches k * 33 ms, from the first turn on and after
 // every pause, resume and seek, so each frame is the offline render's frame
-// at its song time. The desktop loop (runPlayerLoop) runs
+// at its song time. The desktop loop (app/player_loop.h) runs
 // turns and sleeps between them until shortly before the next grid point,
 // preparing seeks in the spare time; a browser's timer calls the turns
 // instead, waking at each grid point.
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/sound_sync.h"
+#include "player/sound_sync.h"
 #include "gfx/color.h"
 #include "seek/timeline_seek.h"
 
@@ -91,13 +91,5 @@ uint32_t msUntilNextFrame(const Production& production, const PlayerState& state
 // Call when at least kPrepareGapMs remain before the next frame.
 void useSpareTime(Production& production, PlayerState& state);
 constexpr uint32_t kPrepareGapMs = 16;
-
-// The desktop's real-time loop: turns until the show ends, sleeping between
-// them instead of polling. Returns after the last turn. demoMain runs it once
-// installed (installMainLoop).
-void runPlayerLoop(Production& production);
-// The manual audio delay runPlayerLoop starts with (--audio-delay), clamped
-// to +-kAudioDelayLimitMs.
-void setStartingAudioDelay(int32_t ms);
 
 }  // namespace virl

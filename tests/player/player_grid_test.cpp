@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "app/player.h"
+#include "player/player.h"
 #include "base/ticks.h"
 #include "render/offline_timeline.h"
 #include "render/render_hashes.h"

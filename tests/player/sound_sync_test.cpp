@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/sound_sync.h"
+#include "player/sound_sync.h"
 
 namespace virl {
 namespace {

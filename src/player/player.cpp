@@ -1,6 +1,6 @@
 // One turn of the player: the frame when due, then every queued event;
 // pausing and seeking keep the song time, the music and the frame grid in step.
-#include "app/player.h"
+#include "player/player.h"
 
 #include <SDL.h>
 

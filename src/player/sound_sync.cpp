@@ -1,7 +1,7 @@
 // Steering the song's start toward the sound's readings: the median, then a
 // step or a slew. Tick arithmetic is modulo 2^32, like the tick count; differences
 // are taken as signed 32-bit values.
-#include "app/sound_sync.h"
+#include "player/sound_sync.h"
 
 #include <algorithm>
 #include <cmath>
