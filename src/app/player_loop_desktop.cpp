@@ -77,8 +77,8 @@ void runPlayerLoop(Production& production, const PlayerLoopSettings& settings) {
       log.frame(production.scheduler->songMs);
     }
     if (!goOn) break;
-    if (msUntilNextFrame(production, state) >= kPrepareGapMs) useSpareTime(production, state);
-    uint32_t wait = msUntilNextFrame(production, state);
+    if (msUntilNextFrame(production) >= kPrepareGapMs) useSpareTime(production, state);
+    uint32_t wait = msUntilNextFrame(production);
     if (wait > kLongestSleepMs) wait = kLongestSleepMs;
     if (wait > 1) sleepNs(static_cast<long>(wait - 1) * 1'000'000);
     else if (wait == 1) sleepNs(kNapNs);

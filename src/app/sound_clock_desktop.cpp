@@ -131,7 +131,7 @@ void SoundClock::beforeTurn(Production& production, const PlayerState& state) {
     return;
   }
   FrameScheduler& scheduler = *production.scheduler;
-  if (state.paused) {
+  if (scheduler.timing.paused()) {
     wasPaused = true;
     return;
   }
@@ -160,7 +160,7 @@ void SoundClock::beforeTurn(Production& production, const PlayerState& state) {
   // no mixed buffer out for several buffer periods: song time stands where it
   // was until the mixer runs again, and the readings then place it.
   const bool stalled = music.playing && (now - music.mixedAtTicks > kStallMs || (fromPulse && !soundMoving));
-  if (stalled && !wasStalled) stallSongMs = now - scheduler.musicStartTicks;
+  if (stalled && !wasStalled) stallSongMs = scheduler.timing.songMsAt(now);
   wasStalled = stalled;
   if (stalled) {
     const uint32_t holdAt = now - stallSongMs;
@@ -177,15 +177,16 @@ void SoundClock::beforeTurn(Production& production, const PlayerState& state) {
   // Song time leads the sound by the time a frame takes to reach the screen,
   // so that a frame is presented when its song time is heard (and by the aim).
   const int32_t leadMs = static_cast<int32_t>(std::lround(presentLeadMs)) + kSoundAfterPictureMs;
-  const uint32_t start = sync.steer(scheduler.musicStartTicks, state.audioDelayMs - leadMs, earliest, now);
-  if (start != scheduler.musicStartTicks) moveSongStart(production, start);
+  const uint32_t songStart = scheduler.timing.songStartTicks();
+  const uint32_t start = sync.steer(songStart, state.audioDelayMs - leadMs, earliest, now);
+  if (start != songStart) moveSongStart(production, start);
   describe(production, state.audioDelayMs);
 }
 
 void SoundClock::framePresented(const Production& production, uint32_t nowTicks) {
   if (!active) return;
   const FrameScheduler& scheduler = *production.scheduler;
-  const int32_t took = static_cast<int32_t>(nowTicks - (scheduler.musicStartTicks + scheduler.songMs));
+  const int32_t took = static_cast<int32_t>(scheduler.timing.songMsAt(nowTicks) - scheduler.songMs);
   if (took < 0 || took > static_cast<int32_t>(kFramePeriodMs)) return;  // a seek or a stall, not a frame's drawing
   presentLeadMs += (took - presentLeadMs) / kLeadSmoothing;
 }

@@ -58,14 +58,14 @@ void startUp(Production& production, Sound sound) {
 
   production.scheduler = std::make_unique<FrameScheduler>(production.scenes, production.font.get());
   FrameScheduler& scheduler = *production.scheduler;
-  scheduler.musicStartTicks = ticksNow();
+  scheduler.timing.startSongAt(ticksNow());
   loadingStep();
 
   Music& music = production.music;
   if (sound == Sound::Play && !music.openDevice()) failWith("Error initializing SDL_mixer: %s\n");
   loadingStep();
   if (sound == Sound::Play && !music.load(kMusicPath)) failWith("Mix_LoadMUS: %s\n");
-  scheduler.musicStartTicks = ticksNow();  // song time starts right at playback
+  scheduler.timing.startSongAt(ticksNow());  // song time starts right at playback
   if (sound == Sound::Play && !music.play()) failWith("Mix_PlayMusic: %s\n");
   loadingStep();  // the last: the bar is full
 }

@@ -46,10 +46,8 @@ uint32_t timelineFrameCount() {
 }
 
 bool FrameScheduler::runFrame() {
-  if (!(nextFrameTicks < ticksNow())) return false;
-  nextFrameTicks += kFramePeriodMs;  // the grid never resets: late frames follow back to back
-
-  drawFrame(ticksNow() - musicStartTicks);
+  if (!timing.takeDueFrame(ticksNow())) return false;
+  drawFrame(timing.songMsAt(ticksNow()));
   if (debugOverlay) drawOverlay();
   Screen::instance()->present();
   return true;
@@ -94,7 +92,7 @@ void FrameScheduler::drawOverlay() {
   font->drawText(80, screen->dirtyTop + 5, line);
   std::snprintf(line, sizeof line, "FPS % 3d", screen->fps());
   font->drawText(10, screen->dirtyTop + 5, line);
-  if (paused) font->drawText(10, screen->dirtyTop + 15, "PAUSED");
+  if (timing.paused()) font->drawText(10, screen->dirtyTop + 15, "PAUSED");
   if (overlayNote[0]) font->drawText(10, screen->dirtyTop + 25, overlayNote);
 }
 

@@ -7,12 +7,11 @@
 
 #include "base/moving_state.h"
 #include "driver/scene_set.h"
+#include "driver/song_timing.h"
 
 namespace virl {
 
 class Font;
-
-constexpr uint32_t kFramePeriodMs = 33;
 
 // The SceneMask for a pattern position.
 int32_t sceneMaskFor(int32_t position);
@@ -35,21 +34,21 @@ struct FrameSchedulerState {
 };
 static_assert(kMovingBase<FrameSchedulerState>);
 
-// The live timing and switches: they belong to the player, not to a point of
-// the timeline, and a saved point leaves them alone.
-struct FrameTiming {
-  uint32_t musicStartTicks = 0;  // tick count when the music started
-  uint32_t nextFrameTicks = 0;   // the frame grid: next frame is due once the clock passes it
-  bool debugOverlay = false;     // toggled by the p key
-  bool paused = false;           // the player paused the show: the overlay says so
-  uint8_t reserved[6] = {};      // no padding bytes
-  char overlayNote[32] = {};     // a line the player adds to the overlay (empty: none)
+// The player's switches over the picture: they belong to the player, not to
+// a point of the timeline, and a saved point leaves them alone.
+struct FrameSwitches {
+  bool debugOverlay = false;  // toggled by the p key
+  uint8_t reserved[7] = {};   // no padding bytes
+  char overlayNote[32] = {};  // a line the player adds to the overlay (empty: none)
 };
-static_assert(kMovingBase<FrameTiming>);
+static_assert(kMovingBase<FrameSwitches>);
 
-class FrameScheduler : public FrameSchedulerState, public FrameTiming {
+class FrameScheduler : public FrameSchedulerState, public FrameSwitches {
  public:
   FrameScheduler(SceneSet& scenes, const Font* font) : scenes(scenes), font(font) {}
+
+  // Song time and the frame grid (song_timing.h): the only place they change.
+  SongTiming timing;
 
   // Draws and presents one frame when the grid says one is due; returns
   // whether it did.
@@ -58,8 +57,6 @@ class FrameScheduler : public FrameSchedulerState, public FrameTiming {
   // SceneMask, the scenes' updates and renders and the noise finale; no
   // overlay, nothing presented.
   void drawFrame(uint32_t songMs);
-  // Milliseconds from now until a frame is due: 0 when runFrame would draw one.
-  uint32_t msUntilDue(uint32_t now) const { return nextFrameTicks < now ? 0 : nextFrameTicks - now + 1; }
 
   // What a saved point copies: the state, not the timing.
   template <class Visitor>
@@ -68,7 +65,7 @@ class FrameScheduler : public FrameSchedulerState, public FrameTiming {
   }
 
   // The debug overlay over the frame: position and row, frames per second,
-  // the player's note (overlayNote) and, while paused, "PAUSED".
+  // the player's note (overlayNote) and, while the timing is paused, "PAUSED".
   void drawOverlay();
 
  private:
@@ -78,9 +75,12 @@ class FrameScheduler : public FrameSchedulerState, public FrameTiming {
   const Font* font;
 };
 
-// Tripwire: a FrameScheduler is its state, its timing, the scenes and the
-// font. A new member changes the size: a field that frames change goes in
-// FrameSchedulerState, live timing in FrameTiming.
-static_assert(sizeof(FrameScheduler) == sizeof(FrameSchedulerState) + sizeof(FrameTiming) + 2 * sizeof(void*));
+// Tripwire: a FrameScheduler is its state, its switches, its timing, the
+// scenes and the font. A new member changes the size: a field that frames
+// change goes in FrameSchedulerState, the player's switches in FrameSwitches,
+// song time and the grid in SongTiming.
+static_assert(sizeof(SongTiming) % alignof(void*) == 0);
+static_assert(sizeof(FrameScheduler) ==
+              sizeof(FrameSchedulerState) + sizeof(FrameSwitches) + sizeof(SongTiming) + 2 * sizeof(void*));
 
 }  // namespace virl

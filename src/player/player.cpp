@@ -21,14 +21,8 @@ constexpr uint32_t kPrepareChunkFrames = 12;
 
 // Frames lie on the song's grid: frame k is due when song time reaches
 // k * 33 ms, so it shows what the offline render shows at that song time, and
-// a scene that counts frames counts one per grid point. Tick t has song time
-// t - musicStartTicks, and a frame is due once the clock passes
-// nextFrameTicks. Moving song time (a pause, a seek, the sound's clock) moves
-// the grid with it; runFrame's steps of 33 ms keep it there.
-void dueAtFrame(FrameScheduler& scheduler, uint32_t frame) {
-  const uint32_t dueTick = scheduler.musicStartTicks + frame * kFramePeriodMs;
-  scheduler.nextFrameTicks = dueTick > 0 ? dueTick - 1 : 0;
-}
+// a scene that counts frames counts one per grid point. Moving song time (a
+// pause, a seek, the sound's clock) moves the grid with it (SongTiming).
 
 // Shows the paused frame, with the overlay and "PAUSED" when the overlay is
 // on. Only the frame's dirty band is presented again (the overlay lies in it):
@@ -43,9 +37,7 @@ void showPaused(Production& production, PlayerState& state) {
 
 void pause(Production& production, PlayerState& state) {
   Screen* screen = Screen::instance();
-  state.paused = true;
-  state.pausedAtTicks = ticksNow();
-  production.scheduler->paused = true;
+  production.scheduler->timing.pause(ticksNow());
   production.music.pause();
   state.pausedFrame.assign(screen->pixels, screen->pixels + kScreenPixels);
   showPaused(production, state);
@@ -57,10 +49,7 @@ void resume(Production& production, PlayerState& state) {
   const uint32_t now = ticksNow();
   // The frame as it was before "PAUSED" went over it: the next frame may read it.
   std::copy(state.pausedFrame.begin(), state.pausedFrame.end(), screen->pixels);
-  scheduler.musicStartTicks += now - state.pausedAtTicks;  // song time stood still
-  dueAtFrame(scheduler, shownFrame(production) + 1);
-  scheduler.paused = false;
-  state.paused = false;
+  scheduler.timing.resume(now, shownFrame(production));
   production.music.resume();
 }
 
@@ -71,14 +60,9 @@ void seekTo(Production& production, PlayerState& state, uint32_t frame) {
   state.seek->goToFrame(frame);
   ++state.seeks;
   const uint32_t songMs = frame * kFramePeriodMs;
-  const uint32_t now = ticksNow();
-  scheduler.musicStartTicks = now - songMs;
-  dueAtFrame(scheduler, frame + 1);
+  scheduler.timing.seekTo(songMs, ticksNow(), frame + 1);
   production.music.seekMs(songMs);
-  if (state.paused) {
-    state.pausedAtTicks = now;
-    state.pausedFrame.assign(screen->pixels, screen->pixels + kScreenPixels);
-  }
+  if (scheduler.timing.paused()) state.pausedFrame.assign(screen->pixels, screen->pixels + kScreenPixels);
   state.seek->presentShown(scheduler.debugOverlay);
 }
 
@@ -106,7 +90,8 @@ bool pressedOnce(const SDL_Event& event, PlayerState& state, PlayerAction action
 
 void handleEvent(const SDL_Event& event, PlayerState& state, Production& production) {
   if (handleDemoEvent(event, *production.scheduler)) state.quit = true;
-  if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_p && state.paused) showPaused(production, state);
+  if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_p && playerPaused(production))
+    showPaused(production, state);
   if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
   if (event.key.keysym.sym == SDLK_RETURN) {
     const bool pressed = event.type == SDL_KEYDOWN;
@@ -145,23 +130,20 @@ PlayerCommand actionForKey(int32_t keySymbol) {
 
 uint32_t shownFrame(const Production& production) { return shownSongMs(production) / kFramePeriodMs; }
 
-void moveSongStart(Production& production, uint32_t musicStartTicks) {
-  FrameScheduler& scheduler = *production.scheduler;
-  const int32_t shift = static_cast<int32_t>(musicStartTicks - scheduler.musicStartTicks);
-  scheduler.musicStartTicks = musicStartTicks;
-  scheduler.nextFrameTicks += static_cast<uint32_t>(shift);
-  const uint32_t now = ticksNow();
-  if (shift < -static_cast<int32_t>(kFramePeriodMs) && static_cast<int32_t>(now - scheduler.nextFrameTicks) > 0)
-    dueAtFrame(scheduler, (now - musicStartTicks) / kFramePeriodMs);
+void moveSongStart(Production& production, uint32_t songStartTicks) {
+  production.scheduler->timing.moveSongStart(songStartTicks, ticksNow());
 }
+
+bool playerPaused(const Production& production) { return production.scheduler->timing.paused(); }
 
 void playerAct(Production& production, PlayerState& state, PlayerCommand command) {
   if (!state.seek) return;
   TimelineSeek& seek = *state.seek;
   const uint32_t ms = shownSongMs(production);
+  const bool paused = playerPaused(production);
   switch (command.action) {
     case PlayerAction::TogglePause:
-      if (state.paused) resume(production, state);
+      if (paused) resume(production, state);
       else pause(production, state);
       break;
     case PlayerAction::PatternBack:
@@ -177,10 +159,10 @@ void playerAct(Production& production, PlayerState& state, PlayerCommand command
       seekTo(production, state, patternStartOf(seek.lastFrame()));
       break;
     case PlayerAction::FrameBack:
-      if (state.paused && ms >= kFramePeriodMs) seekTo(production, state, seek.frameAt(ms - kFramePeriodMs));
+      if (paused && ms >= kFramePeriodMs) seekTo(production, state, seek.frameAt(ms - kFramePeriodMs));
       break;
     case PlayerAction::FrameForward:
-      if (state.paused) seekTo(production, state, seek.frameAt(ms + kFramePeriodMs));
+      if (paused) seekTo(production, state, seek.frameAt(ms + kFramePeriodMs));
       break;
     case PlayerAction::Tenth:
       if (command.arg <= 9) seekTo(production, state, (seek.lastFrame() + 1) * command.arg / 10);
@@ -208,24 +190,21 @@ bool playerTurn(Production& production, PlayerState& state) {
   if (!state.onSongGrid) {
     // The first turn: the frame of the song time now is due at once, the rest
     // on the song's grid (no run of frames back to back from a grid at tick 0).
-    const int32_t songNow = static_cast<int32_t>(ticksNow() - scheduler.musicStartTicks);
-    dueAtFrame(scheduler, songNow > 0 ? static_cast<uint32_t>(songNow) / kFramePeriodMs : 0);
+    const int32_t songNow = static_cast<int32_t>(scheduler.timing.songMsAt(ticksNow()));
+    scheduler.timing.dueAtFrame(songNow > 0 ? static_cast<uint32_t>(songNow) / kFramePeriodMs : 0);
     state.onSongGrid = true;
   }
-  state.drewFrame = !state.paused && scheduler.runFrame();
+  state.drewFrame = scheduler.runFrame();  // never while paused
   if (scheduler.sceneMask & kMaskQuit) state.quit = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event, state, production);
   return !state.quit;
 }
 
-uint32_t msUntilNextFrame(const Production& production, const PlayerState& state) {
-  if (state.paused) return kFramePeriodMs;
-  return production.scheduler->msUntilDue(ticksNow());
-}
+uint32_t msUntilNextFrame(const Production& production) { return production.scheduler->timing.msUntilDue(ticksNow()); }
 
 void useSpareTime(Production& production, PlayerState& state) {
-  if (!state.seek || state.paused) return;
+  if (!state.seek || playerPaused(production)) return;
   state.seek->prepareAhead(shownSongMs(production) / kFramePeriodMs, kPrepareLeadFrames,
                            kPrepareChunkFrames);
 }

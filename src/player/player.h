@@ -58,10 +58,8 @@ struct PlayerState {
   uint32_t heldKeys = 0;    // the player's keys down (bits by action): one action per press
   bool onSongGrid = false;  // the frame grid has been put on the song's grid (first turn)
   bool drewFrame = false;   // the latest turn drew and presented a frame
-  bool paused = false;
   int32_t audioDelayMs = 0;            // the manual audio delay in force
   uint32_t seeks = 0;                  // counts seeks: the sound restarts elsewhere
-  uint32_t pausedAtTicks = 0;          // when the pause (or the latest seek during it) began
   std::vector<Rgb565> pausedFrame;     // the frame shown when paused, without "PAUSED"
   std::unique_ptr<TimelineSeek> seek;  // created on the first turn, before the first frame
 };
@@ -73,19 +71,19 @@ bool playerTurn(Production& production, PlayerState& state);
 // Carries out one action between turns (a seek shows its frame at once).
 void playerAct(Production& production, PlayerState& state, PlayerCommand command);
 
-// Moves the song's start (song time = ticks - musicStartTicks) and the frame
-// grid with it, so frames stay on the song's grid: a later start holds the
-// picture until song time reaches the next grid point; an earlier one by more
-// than a frame skips the grid points passed (the frame of the song time now
-// is due at once), a smaller one only brings the next frame nearer.
-void moveSongStart(Production& production, uint32_t musicStartTicks);
+// Moves the song's start (song time = ticks - start) and the frame grid with
+// it (SongTiming::moveSongStart), so frames stay on the song's grid.
+void moveSongStart(Production& production, uint32_t songStartTicks);
+
+// Whether the show is paused (the scheduler's timing keeps it).
+bool playerPaused(const Production& production);
 
 // The frame the picture stands at (the latest drawn, or the one a seek went to).
 uint32_t shownFrame(const Production& production);
 
 // Milliseconds until the next turn has something to do: 0 when a frame is due
 // now; while paused, one frame period (only events can come).
-uint32_t msUntilNextFrame(const Production& production, const PlayerState& state);
+uint32_t msUntilNextFrame(const Production& production);
 
 // Spare time between frames: prepares seeking a little further ahead of play.
 // Call when at least kPrepareGapMs remain before the next frame.

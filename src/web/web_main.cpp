@@ -10,7 +10,7 @@
 // offers to play again, which starts a new run from the beginning. The keys
 // of the desktop work here too (overlay, pause, seek), and the page's controls
 // ask the player for the same actions (virl_web_act).
-// Song time is the program's: the scheduler's musicStartTicks on the clock
+// Song time is the program's: the scheduler's song timing on the clock
 // the page provides (virl_web_now_ms, the heard clock). The page keeps no copy;
 // it asks for song time through virl_web_song_ms when it needs it (pausing
 // the track) and for the shown frame's through virl_web_shown_ms.
@@ -68,10 +68,10 @@ bool prepareOn = true;                      // off only to measure what the prep
 // One turn; false once the show has ended and the run is shut down.
 bool turn() {
   const FrameScheduler& scheduler = *production->scheduler;
-  const uint32_t due = scheduler.nextFrameTicks;
+  const uint32_t due = scheduler.timing.nextDueTicks();
   const uint32_t now = ticksNow();
   const bool goOn = playerTurn(*production, loopState);
-  if (scheduler.nextFrameTicks != due) virl_web_frame_drawn(due, now);
+  if (scheduler.timing.nextDueTicks() != due) virl_web_frame_drawn(due, now);
   if (goOn) return true;
   emscripten_cancel_main_loop();
   shutDown(*production);
@@ -86,7 +86,7 @@ bool turn() {
 void prepare() {
   TimelineSeek& seek = *loopState.seek;
   if (!prepareOn || seek.preparedFrames() >= seek.lastFrame() + 1) return;
-  if (msUntilNextFrame(*production, loopState) < kChunkGapMs) return;
+  if (msUntilNextFrame(*production) < kChunkGapMs) return;
   uint32_t chunk = static_cast<uint32_t>(kPrepareBudgetMs / prepareMsPerFrame);
   if (chunk < 1) chunk = 1;
   if (chunk > kPrepareMaxChunk) chunk = kPrepareMaxChunk;
@@ -108,13 +108,13 @@ constexpr uint32_t kWakeMarginMs = 1;
 // from the start of the wake).
 void loopStep() {
   const double start = emscripten_get_now();
-  while (turn() && msUntilNextFrame(*production, loopState) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
+  while (turn() && msUntilNextFrame(*production) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
   if (!production) return;
   turnsSpentMs += emscripten_get_now() - start;
   prepare();
   virl_web_after_wake();
-  const uint32_t wait = msUntilNextFrame(*production, loopState);
+  const uint32_t wait = msUntilNextFrame(*production);
   const double spentMs = emscripten_get_now() - start;
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
                                   static_cast<int>((wait > 0 ? wait + kWakeMarginMs : 0) + spentMs));
@@ -135,9 +135,7 @@ void startAt(uint32_t songMs) {
   // frame and brings its audio clock up to date before the clock is read.
   emscripten_sleep(kSettleMs);
   const uint32_t next = (frame + 1) * kFramePeriodMs;
-  const uint32_t now = ticksNow();
-  scheduler.musicStartTicks = now - next;
-  scheduler.nextFrameTicks = now;
+  scheduler.timing.seekTo(next, ticksNow(), frame + 1);
   production->music.seekMs(next);
 }
 
@@ -190,10 +188,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_song_ms() {
   using namespace virl;
   if (!production) return 0;
-  return virl_web_now_ms() - static_cast<double>(static_cast<int32_t>(production->scheduler->musicStartTicks));
+  return virl_web_now_ms() - static_cast<double>(static_cast<int32_t>(production->scheduler->timing.songStartTicks()));
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_paused() { return virl::loopState.paused ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_paused() {
+  return virl::production && virl::playerPaused(*virl::production) ? 1 : 0;
+}
 
 // Frames the seek preparation has covered (the whole show once it is done).
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t virl_web_prepared_frames() {

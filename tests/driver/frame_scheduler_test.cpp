@@ -1,6 +1,6 @@
 // Frame scheduler: the SceneMask per position, the noise finale's brightness
 // mask per position and row, the 33 ms frame grid on a clock the test sets,
-// song time from musicStartTicks, the noise pixels and the debug overlay.
+// song time from the timing's start, the noise pixels and the debug overlay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,8 +70,8 @@ class SchedulerTest : public ::testing::Test {
   }
   // Runs one frame at song time songMs (the grid is made due first).
   void frameAt(uint32_t songMs) {
-    const uint32_t now = scheduler.musicStartTicks + songMs;
-    scheduler.nextFrameTicks = now - 1;
+    const uint32_t now = scheduler.timing.songStartTicks() + songMs;
+    scheduler.timing.dueAtFrame(songMs / kFramePeriodMs);  // due at or before song time songMs
     setVirtualTicks(now);
     ASSERT_TRUE(scheduler.runFrame());
   }
@@ -82,17 +82,18 @@ class SchedulerTest : public ::testing::Test {
 };
 
 TEST_F(SchedulerTest, NoFrameWhileTheGridPointEqualsNow) {
-  scheduler.musicStartTicks = 500;
-  scheduler.nextFrameTicks = 1000;
+  scheduler.timing.startSongAt(968);
+  scheduler.timing.dueAtFrame(1);  // song time 33 at tick 1001: the grid point is 1000
+  ASSERT_EQ(scheduler.timing.nextDueTicks(), 1000u);
   setVirtualTicks(999);
   EXPECT_FALSE(scheduler.runFrame());
   setVirtualTicks(1000);
   EXPECT_FALSE(scheduler.runFrame());
-  EXPECT_EQ(scheduler.nextFrameTicks, 1000u);
+  EXPECT_EQ(scheduler.timing.nextDueTicks(), 1000u);
   setVirtualTicks(1001);
   EXPECT_TRUE(scheduler.runFrame());
-  EXPECT_EQ(scheduler.nextFrameTicks, 1033u);
-  EXPECT_EQ(scheduler.songMs, 501u);
+  EXPECT_EQ(scheduler.timing.nextDueTicks(), 1033u);
+  EXPECT_EQ(scheduler.songMs, 33u);
   EXPECT_FALSE(scheduler.runFrame());  // the next one is due after 1033
   setVirtualTicks(1033);
   EXPECT_FALSE(scheduler.runFrame());
@@ -107,7 +108,7 @@ TEST_F(SchedulerTest, LateFramesRunBackToBackWithoutSkipping) {
   int frames = 0;
   while (scheduler.runFrame()) ++frames;
   EXPECT_EQ(frames, 4);
-  EXPECT_EQ(scheduler.nextFrameTicks, 132u);
+  EXPECT_EQ(scheduler.timing.nextDueTicks(), 132u);
   // Falling behind by three periods at once: three calls, three frames.
   setVirtualTicks(132 + 99);
   frames = 0;
@@ -116,9 +117,8 @@ TEST_F(SchedulerTest, LateFramesRunBackToBackWithoutSkipping) {
 }
 
 TEST_F(SchedulerTest, SongTimeComesFromTheClockNotTheGrid) {
-  scheduler.musicStartTicks = 2000;
   // A grid far behind still produces frames at the clock's song time.
-  scheduler.nextFrameTicks = 0;
+  scheduler.timing.startSongAt(2000);
   setVirtualTicks(2000 + songMsAt(5, 12));
   ASSERT_TRUE(scheduler.runFrame());
   EXPECT_EQ(scheduler.songMs, songMsAt(5, 12));
@@ -201,14 +201,12 @@ TEST_F(SchedulerTest, OverlayShowsPositionRowAndFps) {
   Font font("font.png", 8, 9, -1, 32, 102);
   FrameScheduler withFont(scenes, &font);
   withFont.debugOverlay = true;
-  withFont.musicStartTicks = 0;
   screen->dirtyTop = 48;
   screen->fpsStartTicks = 0;
   screen->fpsFrameCount = 0;
   screen->fpsLastCount = 0;
   std::fill(screen->pixels, screen->pixels + kScreenPixels, 0);
   setVirtualTicks(songMsAt(7, 9));
-  withFont.nextFrameTicks = 0;
   ASSERT_TRUE(withFont.runFrame());
   std::vector<Rgb565> shown(screen->pixels, screen->pixels + kScreenPixels);
 

@@ -65,7 +65,7 @@ void watchStep() {
   const LoadingConsole& console = *LoadingConsole::instance();
   seen.push_back(StepSeen{console.stepCount, barOf(console), demoRandState(), scenesBuilt(watched->scenes),
                           Screen::instance()->depth[0],
-                          watched->scheduler ? watched->scheduler->musicStartTicks : 0});
+                          watched->scheduler ? watched->scheduler->timing.songStartTicks() : 0});
   setVirtualTicks(kStartTicks + static_cast<uint32_t>(console.stepCount));
 }
 
@@ -129,7 +129,7 @@ TEST(StartUp, TwentyEightStepsFillTheBarAroundTablesScenesAndTheSongStart) {
   // reading after the device step, just before the music would play.
   EXPECT_EQ(barOf(*LoadingConsole::instance()), "deeeeeeeeeeeeeeeeeeeeeeeeeef");
   EXPECT_EQ(LoadingConsole::instance()->stepCount, kLoadingSteps);
-  EXPECT_EQ(production.scheduler->musicStartTicks, kStartTicks + 27);
+  EXPECT_EQ(production.scheduler->timing.songStartTicks(), kStartTicks + 27);
   EXPECT_FALSE(production.music.loaded());
 
   shutDown(production);

@@ -41,14 +41,14 @@ class GridRig {
   void turnAt(uint32_t t) {
     now = t;
     setVirtualTicks(now);
-    const uint32_t due = scheduler().nextFrameTicks;
+    const uint32_t due = scheduler().timing.nextDueTicks();
     playerTurn(timeline.running(), state);
-    if (scheduler().nextFrameTicks != due) check("played");
+    if (scheduler().timing.nextDueTicks() != due) check("played");
   }
   // Plays n frames, each on the first tick its grid point allows.
   void play(uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t due = scheduler().nextFrameTicks + 1;
+      const uint32_t due = scheduler().timing.nextDueTicks() + 1;
       if (due < now && overdue++ < 5) ADD_FAILURE() << "a frame was overdue by " << now - due << " ms";
       turnAt(due < now ? now : due);
     }
@@ -66,7 +66,7 @@ class GridRig {
   }
 
   // The sound clock moves the song's start by ms (positive: later).
-  void shiftStart(int32_t ms) { moveSongStart(timeline.running(), scheduler().musicStartTicks + static_cast<uint32_t>(ms)); }
+  void shiftStart(int32_t ms) { moveSongStart(timeline.running(), scheduler().timing.songStartTicks() + static_cast<uint32_t>(ms)); }
   PlayerState& player() { return state; }
   Production& production() { return timeline.running(); }
   uint32_t songMs() { return scheduler().songMs; }

@@ -10,6 +10,7 @@
 
 #include "player/player.h"
 #include "driver/frame_scheduler.h"
+#include "base/ticks.h"
 #include "render/render_session.h"
 
 namespace virl {
@@ -62,7 +63,7 @@ TEST(MainLoopKeys, PressesActAndReleasesDoNot) {
       pushKey(step.type, step.key);
       EXPECT_TRUE(playerTurn(production, state)) << "step " << index;
       EXPECT_EQ(production.scheduler->debugOverlay, step.overlayAfter) << "step " << index;
-      EXPECT_EQ(state.paused, step.pausedAfter) << "step " << index;
+      EXPECT_EQ(playerPaused(production), step.pausedAfter) << "step " << index;
       ++index;
     }
   }
@@ -83,7 +84,7 @@ TEST(MainLoopKeys, PlayerKeysMoveTheShownFrame) {
     pushKey(SDL_KEYDOWN, SDLK_SPACE);
     pushKey(SDL_KEYUP, SDLK_SPACE);
     playerTurn(production, state);
-    ASSERT_TRUE(state.paused);
+    ASSERT_TRUE(playerPaused(production));
     const uint32_t showFrames = state.seek->lastFrame() + 1;
     const uint32_t tenth = showFrames * kFramePeriodMs / 10;  // song ms of 10 %
     struct Step {
@@ -111,7 +112,7 @@ TEST(MainLoopKeys, PlayerKeysMoveTheShownFrame) {
       pushKey(SDL_KEYDOWN, step.key);  // a repeat: acts once
       pushKey(SDL_KEYUP, step.key);
       EXPECT_TRUE(playerTurn(production, state)) << "step " << index;
-      EXPECT_EQ(state.paused, step.pausedAfter) << "step " << index;
+      EXPECT_EQ(playerPaused(production), step.pausedAfter) << "step " << index;
       EXPECT_EQ(production.music.muted(), step.mutedAfter) << "step " << index;
       if (step.frameAfter != kAny) {
         EXPECT_EQ(shownFrame(production), step.frameAfter) << "step " << index;
@@ -127,7 +128,8 @@ TEST(MainLoopKeys, PlayerKeysMoveTheShownFrame) {
     const uint32_t before = production.scheduler->songMs;
     pushKey(SDL_KEYDOWN, SDLK_COMMA);
     pushKey(SDL_KEYUP, SDLK_COMMA);
-    production.scheduler->nextFrameTicks = UINT32_MAX;  // no frame due in this turn
+    SongTiming& timing = production.scheduler->timing;
+    timing.moveSongStart(timing.songStartTicks() + 1'000'000, ticksNow());  // no frame due in this turn
     playerTurn(production, state);
     EXPECT_EQ(production.scheduler->songMs, before);
   }
