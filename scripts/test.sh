@@ -30,6 +30,11 @@ fuzz_seconds=${VIRL_FUZZ_SECONDS:-10}
 # the stack trace says where.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
+# Builds use every core; the sanitizer tests up to four at a time (on two
+# cores, two), as the sanitizers' memory and the timing checks allow.
+cores=$(nproc 2>/dev/null || echo 2)
+san_jobs=$((cores < 4 ? 2 : 4))
+
 status=0
 passed=0
 failed=0
@@ -55,7 +60,7 @@ run_tests() {
 
 echo "== Release build"
 if cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DVIRL_SANITIZE=OFF -DVIRL_WERROR=ON >/dev/null &&
-  cmake --build "$release" -j2; then
+  cmake --build "$release" -j"$cores"; then
   echo "== Release tests"
   # Four at a time: the two three-minute real-time runs sleep through most of
   # their time, and the other tests use the two cores beside them.
@@ -83,11 +88,11 @@ if cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRL_SANITIZE=ON -DV
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null &&
   san_targets=$(cmake --build "$san" --target help | sed -n 's/^\.\.\. //p' |
     grep -Ex 'virl|virldata|virl_tests|gen_tests|xclose' | tr '\n' ' ') &&
-  cmake --build "$san" -j2 --target $san_targets; then
+  cmake --build "$san" -j"$cores" --target $san_targets; then
   echo "== Sanitizer tests (all but the real-time run of the whole timeline)"
   # The dense seek test (90 s under the sanitizers) runs in the Release build
   # only; the other seek tests take saved points through the sanitizers.
-  run_tests "$san" 2 -LE slow -E 'TimelineSeekDense\.'
+  run_tests "$san" "$san_jobs" -LE slow -E 'TimelineSeekDense\.'
 else
   echo "sanitizer build failed"
   status=1
@@ -96,7 +101,7 @@ fi
 echo "== Fuzz harnesses (clang, libFuzzer, ASan + UBSan), $fuzz_seconds s each"
 # Only the harnesses and the engine files they reach are compiled. The
 # corpora grow in a temporary folder; a crash input is kept in $fuzz/found.
-if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DVIRL_WERROR=ON >/dev/null && cmake --build "$fuzz" -j2; then
+if cmake -S fuzz -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DVIRL_WERROR=ON >/dev/null && cmake --build "$fuzz" -j"$cores"; then
   for harness in ase pattern picture options webpng; do
     if bash scripts/fuzz.sh "$fuzz" "$fuzz_seconds" "$release/data" "$fuzz/found" "$harness"; then
       passed=$((passed + 1))

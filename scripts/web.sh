@@ -42,11 +42,11 @@ build_site() {
   if [ ! -f "$native/CMakeCache.txt" ]; then
     cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
   fi
-  cmake --build "$native" -j2 --target virldata virlicon virl >/dev/null || return 1
+  cmake --build "$native" -j"$(nproc 2>/dev/null || echo 2)" --target virldata virlicon virl >/dev/null || return 1
   echo "== Browser build (Emscripten)"
   emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DVIRL_WEB_DATA_DIR="$root/$native/data" \
     -DVIRL_WERROR="${VIRL_WERROR:-OFF}" >/dev/null &&
-    cmake --build "$web" -j2 || return 1
+    cmake --build "$web" -j"$(nproc 2>/dev/null || echo 2)" || return 1
   local size
   size=$(download_size)
   echo "site: $site, download $size bytes"
