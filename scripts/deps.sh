@@ -9,7 +9,8 @@
 #                          with npm, and the three browser engines the page is
 #                          tested in (Chromium, Firefox ESR, WebKitGTK's
 #                          WebDriver with its MiniBrowser) with a PulseAudio
-#                          server for their sound
+#                          server for their sound; brotli for the packed
+#                          site's compressed twins
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -26,7 +27,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ "${1:-}" = web ]; then
-  for p in emscripten node-acorn chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils libstb-dev; do
+  for p in emscripten node-acorn chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils libstb-dev brotli; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   # Any Node.js and npm will do (a machine may have them from elsewhere than Debian).

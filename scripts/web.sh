@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The browser build: a static site (index.html, the page's script modules and style,
 # virl.js, virl.wasm and virl.data, the packaged pictures, meshes, pattern
-# data and OGG) built with Emscripten into build-web/site.
+# data and OGG) built with Emscripten into build-web/site, then packed for
+# serving into build-web/dist (scripts/pack_site.py: content-hashed names,
+# brotli and gzip twins, the service worker and the web app manifest).
 #   scripts/web.sh [build]     installs the web build's packages if missing, builds the site
-#   scripts/web.sh serve [PORT]  builds, then serves the site on http://127.0.0.1:PORT/ (8000)
+#   scripts/web.sh serve [PORT]  builds, then serves the packed site on http://127.0.0.1:PORT/ (8000)
+#                              as a real server would (scripts/serve_site.py: compressed,
+#                              with its cache lifetimes; docs/serving.md)
 #   scripts/web.sh test        builds, then checks it: the golden frames in the browser
 #                              build under Node against the desktop build's, the download
 #                              size, the page in headless Chromium (tests/web) and its CPU
@@ -11,7 +15,10 @@
 #                              the page in Chromium, Firefox ESR and WebKitGTK with one
 #                              table of cases and what it does where an engine falls
 #                              short (tests/web/engine_checks.mjs), their sound going to a
-#                              private PulseAudio server with a null sink;
+#                              private PulseAudio server with a null sink; then the packed
+#                              site as scripts/serve_site.py serves it (tests/web/serve_checks.mjs)
+#                              and a first visit on Slow 4G with its second offline
+#                              (bench/web/first_visit.mjs --quick);
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
@@ -50,6 +57,7 @@ build_site() {
   local size
   size=$(download_size)
   echo "site: $site, download $size bytes"
+  python3 scripts/pack_site.py "$site" "$web/dist" src/web/worker/sw.js || return 1
 }
 
 # A private PulseAudio server with a null sink in DIR, for the browsers'
@@ -88,7 +96,7 @@ case $command in
     build_site || exit 1
     port=${2:-8000}
     echo "open http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    exec python3 scripts/serve_site.py "$web/dist" "$port"
     ;;
   test)
     passed=0
@@ -105,7 +113,8 @@ case $command in
 
     echo "== Golden frames: browser build under Node against the desktop build"
     work=$(mktemp -d)
-    trap 'stop_pulse; rm -rf "$work"; [ -n "${server:-}" ] && kill "$server" 2>/dev/null' EXIT
+    trap 'stop_pulse; rm -rf "$work"; [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+      [ -n "${dist_server:-}" ] && kill "$dist_server" 2>/dev/null' EXIT
     cp -r "$native/data" "$work/data"
     (cd "$work" && "$root/$native/virl" --hashes "$root/tests/golden/frames.txt" >native.txt) &&
       (cd "$work" && node "$root/$web/virl_hashes.js" --hashes "$root/tests/golden/frames.txt" >web.txt)
@@ -151,11 +160,41 @@ case $command in
     fi
     stop_pulse
     echo "(the three engines took $(($(date +%s) - engines_start)) s)"
+    echo "== The packed site as a real server serves it (scripts/serve_site.py)"
+    dist_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    python3 scripts/serve_site.py "$web/dist" "$dist_port" >"$work/serve.log" 2>&1 &
+    dist_server=$!
+    for _ in $(seq 50); do
+      python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$dist_port/')" 2>/dev/null && break
+      sleep 0.1
+    done
+    timeout -k 10 120 node tests/web/serve_checks.mjs "$web/dist" "http://127.0.0.1:$dist_port/" | tee -a "$work/browser.log"
+    # A first visit on Slow 4G (CPU 1x) and the second offline; the limits lie
+    # far beyond the goals (5 s and 1 MB on Slow 4G at CPU 4x, 1 s for the
+    # second visit), so that only a real fault fails on a loaded machine.
+    visit=$(timeout -k 10 300 node bench/web/first_visit.mjs "http://127.0.0.1:$dist_port/" --quick)
+    echo "$visit"
+    first_ms=$(sed -n 's/^first visit \([0-9]*\) \([0-9]*\).*/\1/p' <<<"$visit")
+    first_bytes=$(sed -n 's/^first visit \([0-9]*\) \([0-9]*\).*/\2/p' <<<"$visit")
+    offline_ms=$(sed -n 's/^offline visit \([0-9]*\).*/\1/p' <<<"$visit")
+    if [ -n "$first_ms" ] && [ "$first_ms" -le 30000 ] && [ "$first_bytes" -le $((4 * 1024 * 1024)) ]; then
+      echo "PASS a first visit on Slow 4G plays after $first_ms ms, $first_bytes bytes received (at most 30000 ms, 4 MiB)"; count 0
+    else
+      echo "FAIL a first visit on Slow 4G: '${first_ms:-never} ms, ${first_bytes:-?} bytes' (at most 30000 ms, 4 MiB)"; count 1
+    fi
+    if [ -n "$offline_ms" ] && [ "$offline_ms" -le 5000 ]; then
+      echo "PASS a second visit offline plays after $offline_ms ms (at most 5000 ms)"; count 0
+    else
+      echo "FAIL a second visit offline does not play within 5000 ms"; count 1
+    fi
+    kill "$dist_server" 2>/dev/null
+    wait "$dist_server" 2>/dev/null
+    dist_server=""
     for line in $(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log" | tr ' ' '_'); do
       passed=$((passed + $(cut -d_ -f1 <<<"$line")))
       failed=$((failed + $(cut -d_ -f3 <<<"$line")))
     done
-    [ "$(grep -cE '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log")" -eq 3 ] || {
+    [ "$(grep -cE '^[0-9]+ passed, [0-9]+ failed$' "$work/browser.log")" -eq 4 ] || {
       echo "FAIL a browser test ended without its counts"; count 1; }
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]

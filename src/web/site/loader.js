@@ -25,6 +25,43 @@ function refuse(text) {
   showMessage(text);
 }
 
+// The name a built file is served under: the packed site (scripts/pack_site.py)
+// gives its program's files their content's hash and names them in preload
+// lines of index.html (data-name: the built name); the built site serves them
+// under their own names.
+function servedName(name) {
+  const link = document.querySelector(`link[data-name="${name}"]`);
+  return link ? link.getAttribute('href') : name;
+}
+// A file's bytes before any compression: the packed site says them (data-size),
+// else 0 (then an uncompressed response's Content-Length says them).
+function expectedBytes(name) {
+  const link = document.querySelector(`link[data-name="${name}"]`);
+  return link ? Number(link.dataset.size) || 0 : 0;
+}
+// A response's body as an ArrayBuffer, counted as it arrives (counted(bytes)
+// for each piece).
+async function readCounting(response, counted) {
+  if (!response.body || !response.body.getReader) return response.arrayBuffer();
+  const reader = response.body.getReader();
+  const pieces = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    pieces.push(value);
+    size += value.length;
+    counted(value.length);
+  }
+  const whole = new Uint8Array(size);
+  let at = 0;
+  for (const piece of pieces) {
+    whole.set(piece, at);
+    at += piece.length;
+  }
+  return whole.buffer;
+}
+
 // Loads the program, which reaches the page through virlPage (see
 // src/web/web_page_library.js).
 export async function load(virlPage) {
@@ -55,27 +92,40 @@ export async function load(virlPage) {
     refuse('This browser has no Web Audio, which the music needs.');
     return;
   }
-  // The data and the program, fetched here so that a missing one is named
-  // with its HTTP status; then handed to virl.js instead of its own loading.
+  // The data and the program, fetched together here so that a missing one is
+  // named with its HTTP status, the button counting what has arrived; then
+  // handed to virl.js instead of its own loading.
+  const files = ['virl.data', 'virl.wasm'];
+  const expected = files.map(expectedBytes);
+  const arrived = files.map(() => 0);
+  const shown = () => {
+    const total = expected.reduce((a, b) => a + b, 0);
+    if (total > 0 && startButton.disabled) {
+      const sum = arrived.reduce((a, b) => a + b, 0);
+      startButton.textContent = `loading ${Math.min(99, Math.floor((100 * sum) / total))} %`;
+    }
+  };
   const loaded = {};
-  for (const file of ['virl.data', 'virl.wasm']) {
-    let response;
+  const failures = await Promise.all(files.map(async (file, i) => {
     try {
-      response = await fetch(file);
-      if (response.ok) loaded[file] = await response.arrayBuffer();
+      const response = await fetch(servedName(file));
+      if (!response.ok) return `The file ${file} could not be loaded (HTTP ${response.status}).`;
+      if (!expected[i] && !response.headers.get('Content-Encoding')) expected[i] = Number(response.headers.get('Content-Length')) || 0;
+      loaded[file] = await readCounting(response, (bytes) => { arrived[i] += bytes; shown(); });
     } catch (e) {
-      refuse(`The file ${file} could not be loaded: the server did not answer.`);
-      return;
+      return `The file ${file} could not be loaded: the server did not answer.`;
     }
-    if (!response.ok) {
-      refuse(`The file ${file} could not be loaded (HTTP ${response.status}).`);
-      return;
-    }
+    return null;
+  }));
+  const failure = failures.find((f) => f !== null);
+  if (failure) {
+    refuse(failure);
+    return;
   }
   Module.getPreloadedPackage = () => loaded['virl.data'];
   Module.wasmBinary = loaded['virl.wasm'];
   const script = document.createElement('script');
-  script.src = 'virl.js';
+  script.src = servedName('virl.js');
   script.onerror = () => refuse('The file virl.js could not be loaded.');
   document.body.appendChild(script);
 }

@@ -1,0 +1,200 @@
+// A visitor's first and second visit on a phone network, and how long the
+// page's longest task is on a weak phone's CPU: Debian's Chromium with a cold
+// cache per run (a fresh profile), DevTools network and CPU emulation.
+//   node first_visit.mjs SITE_URL [--runs N] [--quick] [--json FILE]
+// SITE_URL serves the site as a real server would (scripts/serve_site.py on
+// build-web/dist; or any server, to measure another build). Tables, each the
+// median of N runs (3):
+//   - cold, for Slow 4G and Regular 3G at CPU 1x and 4x: navigation -> the
+//     poster shown, -> the start button enabled, the press -> the first frame
+//     with its sound heard, navigation -> that frame (the start is pressed as
+//     soon as it can be), and the bytes received until then;
+//   - a second visit (warm: the same profile, after the first visit's show
+//     played) and an offline one, at Slow 4G and CPU 4x: navigation -> the
+//     first frame with its sound ("fails" when it never comes);
+//   - CPU 6x, loopback: the longest task during a link start (#t=120), a key
+//     seek ('8') 2 s into the show, and 20 s of play.
+// --quick measures only what scripts/web.sh test checks: one cold Slow 4G run
+// at CPU 1x and its second visit offline; it prints "first visit MS BYTES" and
+// "offline visit MS" for the caller to judge.
+import fs from 'node:fs';
+import { launchChromium } from '../../tests/web/chromium.mjs';
+
+const args = process.argv.slice(2);
+const siteUrl = args.find((a) => !a.startsWith('--') && !/^\d+$/.test(a) && !a.endsWith('.json'));
+const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
+const runs = Number(option('--runs', 3));
+const quick = args.includes('--quick');
+const jsonFile = option('--json', null);
+if (!siteUrl) {
+  console.error('usage: node first_visit.mjs SITE_URL [--runs N] [--quick] [--json FILE]');
+  process.exit(2);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => {
+  const known = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
+  return known.length < values.length ? NaN : known[Math.floor(known.length / 2)];
+};
+
+// The networks as DevTools emulates them: round trip in ms, bytes per second.
+const networks = {
+  'Slow 4G': { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 },
+  'Regular 3G': { latency: 300, downloadThroughput: 0.75e6 / 8, uploadThroughput: 0.25e6 / 8 },
+  loopback: null,
+};
+
+// Put into every document before its scripts: the moments (performance.now(),
+// ms since navigation) of the poster's load, the start button's enabling, the
+// press and the first frame drawn while its sound is heard; and every long
+// task (over 50 ms) with its start and duration.
+const probe = () => {
+  const marks = { longTasks: [] };
+  window.virlVisit = marks;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) marks.longTasks.push({ at: entry.startTime, ms: entry.duration });
+  }).observe({ type: 'longtask', buffered: true });
+  document.addEventListener('load', (e) => {
+    if (e.target.id === 'poster' && marks.poster === undefined) marks.poster = performance.now();
+  }, true);
+  new MutationObserver(() => {
+    const start = document.getElementById('start');
+    if (start && !start.disabled && marks.ready === undefined) marks.ready = performance.now();
+  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled'] });
+  document.addEventListener('click', (e) => {
+    if (e.target.id === 'start' && marks.press === undefined) marks.press = performance.now();
+  }, true);
+  let hook;
+  Object.defineProperty(window, 'virlHook', {
+    configurable: true,
+    get: () => hook,
+    set(value) {
+      hook = value;
+      hook.listen((event, detail) => {
+        if (event === 'frame' && marks.frame === undefined && hook.heardSongMs() !== null) marks.frame = performance.now();
+        if (event === 'shown') marks.shown = performance.now();
+        if (event === 'play') marks.play = performance.now();
+      });
+    },
+  });
+};
+
+async function openTab(browser, { network, cpu, offline = false }) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 960, height: 720 });
+  const session = await page.target().createCDPSession();
+  await session.send('Network.enable');
+  if (network || offline) {
+    await session.send('Network.emulateNetworkConditions', {
+      offline, latency: network ? network.latency : 0,
+      downloadThroughput: network ? network.downloadThroughput : -1, uploadThroughput: network ? network.uploadThroughput : -1,
+    });
+  }
+  await session.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  await page.evaluateOnNewDocument(probe);
+  // Bytes received over the network, by request (what loadingFinished says once a request ends).
+  const bytes = new Map();
+  session.on('Network.dataReceived', (e) => bytes.set(e.requestId, (bytes.get(e.requestId) || 0) + e.encodedDataLength));
+  session.on('Network.loadingFinished', (e) => bytes.set(e.requestId, e.encodedDataLength));
+  const received = () => [...bytes.values()].reduce((a, b) => a + b, 0);
+  return { page, session, received };
+}
+
+// One visit: navigation, the press as soon as the button is enabled, until
+// the first frame with its sound (or timeoutMs). The moments in ms since navigation.
+async function visit(browser, conditions, { query = '', timeoutMs = 120000 } = {}) {
+  const tab = await openTab(browser, conditions);
+  const { page } = tab;
+  const result = { poster: NaN, ready: NaN, pressToFrame: NaN, frame: NaN, bytes: NaN };
+  try {
+    await page.goto(siteUrl + query, { waitUntil: 'domcontentloaded', timeout: timeoutMs });
+    await page.waitForSelector('#start:not([disabled])', { timeout: timeoutMs, polling: 'mutation' });
+    await page.click('#start');
+    await page.waitForFunction(() => window.virlVisit.frame !== undefined, { timeout: timeoutMs, polling: 50 });
+    result.bytes = tab.received();
+    const marks = await page.evaluate(() => window.virlVisit);
+    Object.assign(result, { poster: marks.poster, ready: marks.ready, pressToFrame: marks.frame - marks.press,
+      frame: marks.frame });
+  } catch (e) {
+    result.error = String(e.message || e).split('\n')[0];
+  }
+  return { result, tab };
+}
+
+function row(cells, widths) {
+  return cells.map((c, i) => String(c).padStart(widths[i])).join(' ');
+}
+const seconds = (ms) => (Number.isFinite(ms) ? (ms / 1000).toFixed(2) : 'fails');
+const report = { site: siteUrl, runs, cold: [], second: [], tasks: [] };
+
+if (quick) {
+  const browser = await launchChromium(null);
+  const { result: first } = await visit(browser, { network: networks['Slow 4G'], cpu: 1 });
+  await sleep(3000);  // the service worker installs after the page's load
+  const { result: again } = await visit(browser, { network: networks['Slow 4G'], cpu: 1, offline: true }, { timeoutMs: 20000 });
+  await browser.close();
+  console.log(`first visit ${Math.round(first.frame)} ${first.bytes}${first.error ? ' (' + first.error + ')' : ''}`);
+  console.log(`offline visit ${Number.isFinite(again.frame) ? Math.round(again.frame) : 'fails'}${again.error ? ' (' + again.error + ')' : ''}`);
+  process.exit(0);
+}
+
+console.log(`cold cache, median of ${runs} (s; bytes received before the show plays)`);
+const widths = [11, 4, 7, 7, 9, 8, 10];
+console.log(row(['network', 'CPU', 'poster', 'start', 'press->', 'playing', 'bytes'], widths));
+for (const name of ['Slow 4G', 'Regular 3G']) {
+  for (const cpu of [1, 4]) {
+    const results = [];
+    for (let i = 0; i < runs; i++) {
+      const browser = await launchChromium(null);
+      results.push((await visit(browser, { network: networks[name], cpu })).result);
+      await browser.close();
+    }
+    const m = Object.fromEntries(['poster', 'ready', 'pressToFrame', 'frame', 'bytes'].map((k) => [k, median(results.map((r) => r[k]))]));
+    report.cold.push({ network: name, cpu, ...m, runs: results });
+    console.log(row([name, `${cpu}x`, seconds(m.poster), seconds(m.ready), seconds(m.pressToFrame), seconds(m.frame),
+      Number.isFinite(m.bytes) ? m.bytes : 'fails'], widths));
+  }
+}
+
+console.log(`\nsecond visit, Slow 4G, CPU 4x, median of ${runs}: navigation -> playing (s)`);
+const warm = [], offline = [];
+for (let i = 0; i < runs; i++) {
+  const browser = await launchChromium(null);
+  const first = await visit(browser, { network: null, cpu: 1 });
+  await sleep(3000);  // the first visit's show plays on; a service worker installs after the load
+  await first.tab.page.close();
+  warm.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4 })).result.frame);
+  offline.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4, offline: true }, { timeoutMs: 20000 })).result.frame);
+  await browser.close();
+}
+report.second = { warm, offline };
+console.log(`warm ${seconds(median(warm))}   offline ${seconds(median(offline))}`);
+
+console.log(`\nCPU 6x, loopback, median of ${runs}: the longest task (ms)`);
+const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
+const cases = { link: [], seek: [], play: [] };
+for (let i = 0; i < runs; i++) {
+  let browser = await launchChromium(null);
+  const link = await visit(browser, { network: null, cpu: 6 }, { query: '#t=120' });
+  await sleep(1000);
+  let marks = await link.tab.page.evaluate(() => window.virlVisit);
+  cases.link.push(longest(marks.longTasks, marks.press, marks.frame + 1000));
+  await browser.close();
+
+  browser = await launchChromium(null);
+  const run = await visit(browser, { network: null, cpu: 6 });
+  await sleep(2000);
+  const keyAt = await run.tab.page.evaluate(() => performance.now());
+  await run.tab.page.keyboard.press('8');
+  await sleep(6000);
+  marks = await run.tab.page.evaluate(() => window.virlVisit);
+  cases.seek.push(longest(marks.longTasks, keyAt, keyAt + 6000));
+  const playFrom = await run.tab.page.evaluate(() => performance.now());
+  await sleep(20000);
+  marks = await run.tab.page.evaluate(() => window.virlVisit);
+  cases.play.push(longest(marks.longTasks, playFrom, playFrom + 20000));
+  await browser.close();
+}
+report.tasks = cases;
+console.log(`link start #t=120 ${median(cases.link).toFixed(0)}   key seek 2 s in ${median(cases.seek).toFixed(0)}` +
+  `   20 s of play ${median(cases.play).toFixed(0)}`);
+if (jsonFile) fs.writeFileSync(jsonFile, JSON.stringify(report, null, 1) + '\n');
