@@ -9,8 +9,16 @@ namespace virl {
 
 constexpr int kRandMax = 32767;
 
-// Next value of the sequence, 0..32767.
-int demoRand();
+// The generator's state, modulo 2^32 (unsigned arithmetic wraps, no overflow).
+// Kept here, not in random.cpp, so that demoRand inlines into the drawing
+// loops that call it per pixel or per particle.
+inline uint32_t demoRandSeed = 1;
+
+// Next value of the sequence, 0..32767: the state's bits 16..30.
+inline int demoRand() {
+  demoRandSeed = demoRandSeed * 1103515245u + 12345u;
+  return static_cast<int>((demoRandSeed / 65536u) % 32768u);
+}
 
 // Restarts the sequence from a seed (1 is the start of every run). The program
 // never seeds within a run; a new run in the same process (tests, the offline

@@ -1,6 +1,7 @@
 // The offline timeline on its virtual clock, and the hash run over it.
 #include "render/offline_timeline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -38,6 +39,29 @@ void OfflineTimeline::renderNextFrame() {
   ++frames;
 }
 
+namespace {
+
+// One frame of the hash run: renders it and hashes it into every entry listed
+// at it (byFrame[next...], in frame order); returns the first entry of a later
+// frame. The run's loop calls this per frame, so the frame's work lies in a
+// function entered per frame: a WebAssembly engine optimises functions by
+// their calls (V8 never replaces a function while it runs, so a loop in a
+// function entered once would stay in its first, unoptimised code).
+size_t renderAndHash(OfflineTimeline& timeline, const std::vector<HashListLine*>& byFrame, size_t next) {
+  timeline.renderNextFrame();
+  const uint32_t frame = timeline.framesRendered() - 1;
+  uint64_t hash = 0;
+  bool hashed = false;
+  for (; next < byFrame.size() && frameAtSongMs(byFrame[next]->songMs) == frame; ++next) {
+    if (!hashed) hash = frameHash(timeline.shownFrame());
+    hashed = true;
+    byFrame[next]->hash = hash;
+  }
+  return next;
+}
+
+}  // namespace
+
 int runHashList(const char* listPath) {
   std::vector<HashListLine> lines;
   int badLine = 0;
@@ -59,13 +83,17 @@ int runHashList(const char* listPath) {
     }
     if (frameAtSongMs(line.songMs) > lastFrame) lastFrame = frameAtSongMs(line.songMs);
   }
+  // The entries in frame order (a list may name its moments in any order), so
+  // that each frame finds its own by a cursor instead of a pass over the list.
+  std::vector<HashListLine*> byFrame;
+  for (HashListLine& line : lines)
+    if (line.isEntry) byFrame.push_back(&line);
+  std::stable_sort(byFrame.begin(), byFrame.end(), [](const HashListLine* a, const HashListLine* b) {
+    return frameAtSongMs(a->songMs) < frameAtSongMs(b->songMs);
+  });
   OfflineTimeline timeline;
-  while (timeline.framesRendered() <= lastFrame) {
-    timeline.renderNextFrame();
-    const uint32_t frame = timeline.framesRendered() - 1;
-    for (HashListLine& line : lines)
-      if (line.isEntry && frameAtSongMs(line.songMs) == frame) line.hash = frameHash(timeline.shownFrame());
-  }
+  size_t next = 0;
+  while (timeline.framesRendered() <= lastFrame) next = renderAndHash(timeline, byFrame, next);
   writeHashList(stdout, lines);
   return 0;
 }

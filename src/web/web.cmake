@@ -14,8 +14,11 @@ endif()
 # WebAssembly SIMD lets the compiler vectorise the drawing loops: the whole
 # timeline draws in about 0.7 of the time under Node, with the same frames
 # (integer lanes; the golden hashes check it). Browsers without it are old.
-add_compile_options(-msimd128)
-add_link_options(-msimd128)
+# Bulk memory turns memcpy and memset into the wasm instructions instead of
+# calls out to JavaScript (the frame's copy to the canvas's buffer was one per
+# frame); every browser with SIMD has it.
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-msimd128 -mbulk-memory)
 
 file(GLOB_RECURSE VIRL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*_desktop\\.cpp$")
