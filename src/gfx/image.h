@@ -15,8 +15,8 @@ namespace virl {
 // largest the program reads is 640 pixels wide, and a file claiming more
 // would only make the decoder allocate without need.
 constexpr int32_t kMaxPictureSide = 4096;
-// Picture files larger than this are refused unread (the largest the
-// program reads is well under a megabyte).
+// Picture files larger than this are refused, their reading stopped just
+// past it (the largest the program reads is well under a megabyte).
 constexpr size_t kMaxPngBytes = 16u << 20;
 
 class Image {
@@ -33,7 +33,15 @@ class Image {
   // Loads a PNG picture (at most kMaxPictureSide pixels each way) and
   // converts it to the Screen's format; false on any failure, leaving the
   // picture empty. The path constructor is this plus the loading error.
+  // The file is read here; the platform decodes it (gfx/image_decode.h).
   bool load(const char* path);
+
+  // Takes w x h pixels from rows, row y starting y * pitchBytes bytes in
+  // (rows may be padded past w pixels). False, leaving the picture empty,
+  // unless each side is 1..kMaxPictureSide and pitchBytes holds a row.
+  bool fillRows(int32_t w, int32_t h, const void* rows, size_t pitchBytes);
+  // Empties the picture (0 x 0, no pixels).
+  void clear();
 
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;

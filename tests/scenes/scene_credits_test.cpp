@@ -1,8 +1,8 @@
 // CreditsScene: the first update without a picture, the hand-over window and a
 // frame gap that misses it, the placement of a credit on its hand-over frame,
-// the picture drawn over rows 0..238 only, the order in which the flares join,
-// their respawn box with inclusive bounds, and the loading errors for pictures
-// that are too small.
+// the picture drawn over rows 0..238 only, the order in which the flares join
+// and their respawn box with inclusive bounds. Pictures that are too small:
+// scene_bad_picture_test.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -388,34 +388,6 @@ TEST_F(CreditsSceneTest, FlaresAreAddedInTheBandAndCutByTheBars) {
   EXPECT_EQ(pixels[50 * 320 + 105], 0x76C0);
   EXPECT_EQ(pixels[53 * 320 + 105], test::addTinted(0x3028, 0xFE10, (sprite[13 * 16 + 5] >> 5) & 63));
 }
-
-struct BadPicture {
-  const char* file;
-  int width;
-  int height;
-};
-
-class CreditsBadPictureDeathTest : public CreditsSceneTest, public ::testing::WithParamInterface<BadPicture> {};
-
-TEST_P(CreditsBadPictureDeathTest, EndsWithTheLoadingError) {
-  const BadPicture c = GetParam();
-  makeFixture();
-  writePicture(c.file, c.width, c.height, std::vector<uint16_t>(static_cast<size_t>(c.width) * c.height, 0x07E0));
-  const std::string message = std::string("^error loading data/") + c.file + "\n$";
-  EXPECT_EXIT(
-      {
-        test::printLoadingErrorsToStderr();
-        CreditsScene scene;
-      },
-      ::testing::ExitedWithCode(1), message);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pictures, CreditsBadPictureDeathTest,
-                         ::testing::Values(BadPicture{"credits-tedro.png", 320, 238},
-                                           BadPicture{"credits-ostrel.png", 319, 239},
-                                           BadPicture{"credits-ilvane-alpha.png", 320, 238},
-                                           BadPicture{"credits-bamwick-alpha.png", 240, 320},
-                                           BadPicture{"flarealpha16.png", 16, 15}));
 
 }  // namespace
 }  // namespace virl

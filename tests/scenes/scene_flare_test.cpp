@@ -1,11 +1,10 @@
 // FlareScene: the scroll from the song clock and where it stops, the block
 // copy of the background, the flares' additive blend with its skips, the wrap
-// onto the next row at the right edge and the loss of rows above the screen,
-// and the loading errors for pictures that are too small.
+// onto the next row at the right edge and the loss of rows above the screen.
+// Pictures that are too small: scene_bad_picture_test.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "base/random.h"
@@ -214,33 +213,6 @@ TEST_F(FlareSceneTest, OverlappingFlaresSaturateEachChannel) {
   // Texel (0, 2): green 2. Each adds red 0, green 1, blue 0: three flares give green 3.
   EXPECT_EQ(pixels[60 * 320 + 52], 3 << 5);
 }
-
-struct BadPicture {
-  const char* file;
-  int width;
-  int height;
-};
-
-class FlareSceneBadPictureDeathTest : public FlareSceneTest, public ::testing::WithParamInterface<BadPicture> {};
-
-TEST_P(FlareSceneBadPictureDeathTest, EndsWithTheLoadingError) {
-  const BadPicture c = GetParam();
-  makeFixture(400);
-  writePicture(c.file, c.width, c.height, std::vector<uint16_t>(static_cast<size_t>(c.width) * c.height, 0x1234));
-  const std::string message = std::string("^error loading data/") + c.file + "\n$";
-  EXPECT_EXIT(
-      {
-        test::printLoadingErrorsToStderr();
-        FlareScene scene;
-      },
-      ::testing::ExitedWithCode(1), message);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pictures, FlareSceneBadPictureDeathTest,
-                         ::testing::Values(BadPicture{"borgitytsi.png", 320, 239},
-                                           BadPicture{"borgitytsi.png", 319, 400},
-                                           BadPicture{"flarealpha16.png", 15, 16},
-                                           BadPicture{"flarealpha16.png", 16, 15}));
 
 }  // namespace
 }  // namespace virl

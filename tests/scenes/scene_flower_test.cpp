@@ -1,16 +1,15 @@
 // FlowerScene: bursts of 20 particles on every frame that finds note 1 (slots
 // 1..20 first, a ring of 200), the particle step and gravity, the camera
-// orbit that keeps the flower straight ahead, the background pan and its cap,
-// and the loading errors for pictures that are too small.
+// orbit that keeps the flower straight ahead, and the background pan and its
+// cap. Pictures that are too small: scene_bad_picture_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "base/random.h"
 #include "flare_fixture.h"
+#include "flower_fixture.h"
 #include "gfx/screen.h"
 #include "scene_support.h"
 #include "scenes/flower_scene.h"
@@ -23,35 +22,12 @@ using test::advanceClockTo;
 using test::FixtureFolder;
 using test::fixtureFlare;
 using test::PatternBuilder;
+using test::writeFlowerMesh;
 using test::writePicture;
 
 // Background pixel (x, y): x in the low 10 bits, y mod 64 above.
 uint16_t backgroundPixel(int i) { return static_cast<uint16_t>(((i / 640 % 64) << 10) | (i % 640)); }
 uint16_t texturePixel(int i) { return static_cast<uint16_t>(i * 7); }
-
-// A small mesh of the flower's counts (60 vertices, 116 faces, 70 texture
-// vertices): vertex 0 at the model origin, the rest on a ring of radius 2
-// file units (0.04 model units), faces fanned around vertex 0.
-void writeFlowerMesh(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fprintf(file, "*MESH {\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0.0 0.0 0.0\n");
-  for (int i = 1; i < 60; ++i)
-    std::fprintf(file, "*MESH_VERTEX %d %.4f %.4f 0.0\n", i, 2.0 * ((i % 4) - 1.5) / 1.5, 2.0 * ((i / 4 % 4) - 1.5) / 1.5);
-  std::fprintf(file, "}\n*MESH_FACE_LIST {\n");
-  for (int f = 0; f < 116; ++f)
-    std::fprintf(file,
-                 "*MESH_FACE %d: A: 0 B: %d C: %d AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID %d\n", f,
-                 1 + f % 59, 1 + (f + 1) % 59, f % 2);
-  std::fprintf(file, "}\n*MESH_TVERTLIST {\n");
-  for (int t = 0; t < 70; ++t) std::fprintf(file, "*MESH_TVERT %d %.4f %.4f 0.0\n", t, t / 70.0, 1.0 - t / 70.0);
-  std::fprintf(file, "}\n*MESH_TFACELIST {\n");
-  for (int f = 0; f < 116; ++f) std::fprintf(file, "*MESH_TFACE %d %d %d %d\n", f, f % 70, (f + 1) % 70, (f + 2) % 70);
-  std::fprintf(file, "}\n*MESH_NORMALS {\n");
-  for (int i = 0; i < 60; ++i) std::fprintf(file, "*MESH_VERTEXNORMAL %d 0.0 0.0 1.0\n", i);
-  std::fprintf(file, "}\n}\n");
-  std::fclose(file);
-}
 
 class FlowerSceneTest : public ::testing::Test {
  protected:
@@ -237,35 +213,6 @@ TEST_F(FlowerSceneTest, RenderAddsLiveFlaresOverTheBackground) {
   EXPECT_GE(lit & 31, under & 31);
   EXPECT_EQ(pixels[0], before[0]);
 }
-
-struct BadPicture {
-  const char* file;
-  int width;
-  int height;
-};
-
-class FlowerBadPictureDeathTest : public FlowerSceneTest, public ::testing::WithParamInterface<BadPicture> {};
-
-TEST_P(FlowerBadPictureDeathTest, EndsWithTheLoadingError) {
-  const BadPicture c = GetParam();
-  installNotes({});
-  makeFixture();
-  writePicture(c.file, c.width, c.height, std::vector<uint16_t>(static_cast<size_t>(c.width) * c.height, 0x07E0));
-  const std::string message = std::string("^error loading data/") + c.file + "\n$";
-  EXPECT_EXIT(
-      {
-        test::printLoadingErrorsToStderr();
-        FlowerScene scene;
-      },
-      ::testing::ExitedWithCode(1), message);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pictures, FlowerBadPictureDeathTest,
-                         ::testing::Values(BadPicture{"flower.png", 255, 256}, BadPicture{"flower.png", 256, 255},
-                                           BadPicture{"kukkatausta.png", 639, 240},
-                                           BadPicture{"kukkatausta.png", 640, 239},
-                                           BadPicture{"kukkatausta.png", 320, 480},
-                                           BadPicture{"flarealpha16.png", 15, 16}));
 
 }  // namespace
 }  // namespace virl

@@ -1,12 +1,12 @@
 // LogoOverlayScene: the packing of the two polar maps, the burst texture's
 // core, fourth-power fade and black tail, the burst paths, the band as the
 // smaller of two texels, the overlay on the left half only, the bars painted
-// only on a full-update frame, and the loading errors for small pictures.
+// only on a full-update frame. Pictures that are too small:
+// scene_bad_picture_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "driver/tables.h"
@@ -237,34 +237,6 @@ TEST_F(LogoOverlaySceneTest, BarsOnlyOnAFullUpdateFrameLinesAlwaysOverlayOnTheLe
       }
   }
 }
-
-struct BadPicture {
-  const char* file;
-  int width;
-  int height;
-};
-
-class LogoOverlayBadPictureDeathTest : public LogoOverlaySceneTest,
-                                       public ::testing::WithParamInterface<BadPicture> {};
-
-TEST_P(LogoOverlayBadPictureDeathTest, EndsWithTheLoadingError) {
-  const BadPicture c = GetParam();
-  makeFixture();
-  writePicture(c.file, c.width, c.height, std::vector<uint16_t>(static_cast<size_t>(c.width) * c.height, 0x07E0));
-  const std::string message = std::string("^error loading data/") + c.file + "\n$";
-  EXPECT_EXIT(
-      {
-        test::printLoadingErrorsToStderr();
-        LogoOverlayScene scene;
-      },
-      ::testing::ExitedWithCode(1), message);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pictures, LogoOverlayBadPictureDeathTest,
-                         ::testing::Values(BadPicture{"logo-overlay.png", 320, 239},
-                                           BadPicture{"logo-overlay.png", 160, 240},
-                                           BadPicture{"logo-overlay-alpha.png", 319, 240},
-                                           BadPicture{"logo-overlay-alpha.png", 320, 120}));
 
 }  // namespace
 }  // namespace virl

@@ -1,6 +1,7 @@
 // SpiderScene: logo rows per bar height, the row jitter and its note rules,
-// the lunge on note 1, the spider face's bars and dirty band, and pictures too
-// small to read. The spider mesh is the generated data/spid.
+// the lunge on note 1, and the spider face's bars and dirty band. The spider
+// mesh is the generated data/spid. Pictures that are too small:
+// scene_bad_picture_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,32 +199,6 @@ TEST_F(SpiderSceneTest, SpiderFaceDrawsBarsMeshAndWholeScreenBand) {
   int meshPixels = 0;
   for (int i = 50 * kScreenWidth; i < 191 * kScreenWidth; ++i) meshPixels += (screen->pixels[i] & 0xF800) == 0xF800;
   EXPECT_GT(meshPixels, 500);
-}
-
-TEST(SpiderScenePictures, TooSmallPicturesEndTheProgram) {
-  fixture::ensureTables();
-  struct Case {
-    int envW, envH, logoW, logoH, alphaW, alphaH;
-    const char* message;
-  };
-  const Case cases[] = {
-      {255, 256, 320, 189, 320, 189, "error loading data/env.png"},
-      {256, 255, 320, 189, 320, 189, "error loading data/env.png"},
-      {256, 256, 320, 188, 320, 189, "error loading data/quastel-logo-png.png"},
-      {256, 256, 319, 189, 320, 189, "error loading data/quastel-logo-png.png"},
-      {256, 256, 320, 189, 320, 188, "error loading data/quastel-logo-png-alpha.png"},
-  };
-  for (const Case& c : cases) {
-    FixtureFolder folder("spider_small");
-    writeSpiderPictures(c.envW, c.envH, c.logoW, c.logoH, c.alphaW, c.alphaH);
-    EXPECT_EXIT(
-        {
-          printLoadingErrorsToStderr();
-          SpiderScene scene;
-        },
-        ::testing::ExitedWithCode(1), std::string("^") + c.message + "\n$")
-        << c.message;
-  }
 }
 
 }  // namespace

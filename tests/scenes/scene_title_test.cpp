@@ -1,5 +1,6 @@
 // TitleScene: polar maps, the plasma's texel choice, the title at rest and
-// shaken, opacity blending, the letterbox, and pictures too small to read.
+// shaken, opacity blending and the letterbox. Pictures that are too small:
+// scene_bad_picture_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,32 +202,6 @@ TEST_F(TitleSceneTest, WallPictureIsCheckedByPixelCount) {
   writeTitlePictures(128, 512, 320, 195, 320, 195);  // 65,536 pixels in another shape
   TitleScene scene;
   EXPECT_EQ(scene.wallPicture->pixelCount, 65536);
-}
-
-TEST_F(TitleSceneTest, PicturesTooSmallEndTheProgram) {
-  struct Case {
-    int wallW, wallH, titleW, titleH, alphaW, alphaH;
-    const char* message;
-  };
-  const Case cases[] = {
-      {255, 256, 320, 195, 320, 195, "error loading data/seinae.png"},
-      {256, 256, 320, 194, 320, 195, "error loading data/title.png"},
-      {256, 256, 319, 195, 320, 195, "error loading data/title.png"},
-      {256, 256, 320, 195, 320, 194, "error loading data/title-alpha.png"},
-      {256, 256, 320, 195, 300, 195, "error loading data/title-alpha.png"},
-  };
-  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-  for (const Case& c : cases) {
-    FixtureFolder folder("title_small");
-    writeTitlePictures(c.wallW, c.wallH, c.titleW, c.titleH, c.alphaW, c.alphaH);
-    EXPECT_EXIT(
-        {
-          printLoadingErrorsToStderr();
-          TitleScene scene;
-        },
-        ::testing::ExitedWithCode(1), std::string("^") + c.message + "\n$")
-        << c.message;
-  }
 }
 
 }  // namespace

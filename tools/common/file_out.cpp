@@ -5,12 +5,12 @@
 
 namespace gen {
 
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool writeFileBytes(const std::string& path, const void* data, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return fail(path, "cannot open for writing");
-  const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
+  const size_t written = size == 0 ? 0 : std::fwrite(data, 1, size, file);
   const bool closed = std::fclose(file) == 0;
-  if (written != bytes.size() || !closed) return fail(path, "cannot write");
+  if (written != size || !closed) return fail(path, "cannot write");
   return true;
 }
 

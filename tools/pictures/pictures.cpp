@@ -6,29 +6,12 @@
 #include <cstdio>
 #include <set>
 
+#include "common/file_out.h"
 #include "meshes/meshes.h"
 #include "pictures/groups.h"
 #include "pictures/requirements.h"
 
 namespace gen {
-
-namespace {
-
-bool writeText(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "virlgen: %s: cannot open for writing\n", path.c_str());
-    return false;
-  }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "virlgen: %s: write failed\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool writePictures(const std::string& dir) {
   const auto start = std::chrono::steady_clock::now();
@@ -58,7 +41,7 @@ bool writePictures(const std::string& dir) {
   std::vector<MeshFile> meshes;
   if (!makeMeshFiles(meshes)) return false;
   for (const MeshFile& m : meshes)
-    if (!writeText(dir + "/" + m.name, m.text)) return false;
+    if (!writeFileBytes(dir + "/" + m.name, m.text)) return false;
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
