@@ -1,9 +1,11 @@
 // Finds when the program's sound was heard against when its frames were
 // presented, from one measured run:
 //   av_analyze TRACK.ogg RECORD.raw RECORD.times FRAMES HIT_MS...
-// RECORD.raw/.times come from av_record (the sink's monitor, 44100 Hz stereo,
-// with CLOCK_MONOTONIC read times per chunk); FRAMES holds "PRESENT_MONO_US SONG_MS"
-// per presented frame. For every hit (a song time in ms; 0 is the track's
+// RECORD.raw/.times come from av_device (a pipe sink played at 44100 Hz) or
+// av_record (a sink's monitor): 44100 Hz stereo, and per chunk a
+// CLOCK_MONOTONIC time and the signed latency that puts its newest sample at
+// its heard time (time - latency); FRAMES holds "PRESENT_MONO_US SONG_MS" per
+// presented frame. For every hit (a song time in ms; 0 is the track's
 // first sample) a 200 ms excerpt of the decoded track is found in the
 // recording by cross-correlation, near where the track's first sound and the
 // previous hit put it, which gives the monotonic time at which that song time
@@ -29,6 +31,9 @@ constexpr int kRate = 22050;       // the track's rate; the recording is brought
 constexpr int kExcerpt = 11025;    // 500 ms: long enough not to match a repeated beat
 constexpr int kSearch = 2205 * 3;  // +-300 ms around the expected place
 constexpr double kLeastCorrelation = 0.8;
+constexpr double kHaltMs = 45;     // a gap between presented frames this long is a visible halt
+constexpr int64_t kGridMs = 33;    // the frame grid: frame k has song time 33k
+constexpr int64_t kOffGridMs = 5;  // a frame this far from its grid point is off the grid
 
 struct Chunk {
   int64_t frames;  // recorded frames (44100 Hz) read so far
@@ -66,19 +71,21 @@ std::vector<float> readRecording(const char* path) {
   return mono;
 }
 
-// Monotonic µs at which recorded frame `index` (22050 Hz) reached the
-// monitor: the reader keeps up with the stream, so a chunk is read about when
-// its last frame arrives; over the chunks within 0.5 s of the frame, the
-// earliest "read time less the recorded duration" is the time of frame 0 of
-// a steady stream (a suspension leaves a gap, so only nearby chunks count).
-double recordedAtUs(const std::vector<Chunk>& chunks, double index) {
+// Monotonic µs at which recorded frame `index` (22050 Hz) was heard: every
+// chunk read within 0.5 s of it says when its newest sample is heard (read
+// time less the signed latency then), which puts the frame at that time less
+// the recorded duration between them; the median of those is taken (a chunk
+// read late, a jump of the latency). Only nearby chunks count: a suspended
+// sink leaves a gap in time, not in the samples.
+double heardAtUs(const std::vector<Chunk>& chunks, double index) {
   const double frames44 = index * 2;
-  double base = INFINITY;
+  std::vector<double> estimates;
   for (const Chunk& c : chunks)
     if (std::fabs(double(c.frames) - frames44) < 22050)
-      base = std::min(base, double(c.monoUs) - double(c.frames) * 1e6 / 44100);
-  if (std::isinf(base)) return NAN;
-  return base + frames44 * 1e6 / 44100;
+      estimates.push_back(double(c.monoUs - c.latencyUs) - (double(c.frames) - frames44) * 1e6 / 44100);
+  if (estimates.empty()) return NAN;
+  std::nth_element(estimates.begin(), estimates.begin() + estimates.size() / 2, estimates.end());
+  return estimates[estimates.size() / 2];
 }
 
 // The recording index where track[start, start + kExcerpt) lies, searched
@@ -157,7 +164,7 @@ int main(int argc, char** argv) {
       continue;
     }
     offset = at - double(start);
-    const double heardUs = recordedAtUs(chunks, at);
+    const double heardUs = heardAtUs(chunks, at);
     std::vector<double> values;
     for (const Frame& fr : frames) {
       if (fr.songMs < hitMs || fr.songMs > hitMs + 500) continue;
@@ -179,9 +186,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "av_analyze: no hit found\n");
     return 1;
   }
+  // The picture's own pace: halts and frames off the song grid.
+  int halts = 0, offGrid = 0;
+  double longestGapMs = 0;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const double gapMs = double(frames[i].presentUs - frames[i - 1].presentUs) / 1000;
+    longestGapMs = std::max(longestGapMs, gapMs);
+    if (gapMs > kHaltMs) ++halts;
+    const int64_t fromGrid = frames[i].songMs % kGridMs;
+    if (std::min(fromGrid, kGridMs - fromGrid) > kOffGridMs) ++offGrid;
+  }
   std::sort(all.begin(), all.end());
   const double worst = std::fabs(all.front()) > std::fabs(all.back()) ? all.front() : all.back();
-  std::printf("RESULT %.1f %.1f %.1f %.1f\n", all[all.size() / 2], worst, firstHit[firstHit.size() / 2],
-              lastHit[lastHit.size() / 2] - firstHit[firstHit.size() / 2]);
+  std::printf("RESULT %.1f %.1f %.1f %.1f %d %.1f %d %zu\n", all[all.size() / 2], worst, firstHit[firstHit.size() / 2],
+              lastHit[lastHit.size() / 2] - firstHit[firstHit.size() / 2], halts, longestGapMs, offGrid, frames.size());
   return 0;
 }
