@@ -66,7 +66,7 @@ void runPlayerLoop(Production& production, const PlayerLoopSettings& settings) {
   // Seeking starts from the timeline's start, set up before the sound clock
   // first holds the picture (setting it up takes a while).
   state.seek = std::make_unique<TimelineSeek>(production);
-  SoundClock sound;
+  DesktopSoundClock sound;
   sound.begin();
   FrameLog log;
   for (;;) {

@@ -4,24 +4,16 @@
 // often: at the start and after a seek or resume, where the picture waits for
 // the sound) on a thread of its own for the program's sink input (the one
 // whose application.process.id is this process) and keeps the latest answer
-// with the music's count at that moment (driver/music_clock.h). Without libpulse, a server or SDL's pulseaudio
+// (a SoundReading) with the music's count at that moment
+// (driver/music_clock.h). Without libpulse, a server or SDL's pulseaudio
 // driver, start() returns false and the program plays as before. Desktop
 // only: the implementation is pulse_latency_desktop.cpp.
 #pragma once
 #include <cstdint>
 
-namespace virl {
+#include "player/sound_clock.h"
 
-// One answer of the server.
-struct PulseReading {
-  uint32_t serial = 0;        // counts answers; 0: none yet
-  uint32_t atTicks = 0;       // tick count (ms) when it arrived
-  uint32_t latencyUs = 0;     // the stream's buffer in the server plus the sink's latency
-  uint32_t musicEpoch = 0;    // the music's count at that moment (MusicProgress)
-  uint32_t musicPlaying = 0;
-  uint32_t handedFrames = 0;
-  uint32_t mixedAtTicks = 0;  // when the latest buffer counted in handedFrames was mixed
-};
+namespace virl {
 
 class PulseLatency {
  public:
@@ -36,7 +28,7 @@ class PulseLatency {
   // Stops the thread and disconnects; safe to repeat.
   void stop();
   // The latest answer (serial 0 until the first); any thread, no lock.
-  PulseReading latest() const;
+  SoundReading latest() const;
   // Asks fifty times a second for the next ms milliseconds; any thread.
   void askOftenFor(uint32_t ms);
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "app/pulse_latency.h"
+#include "base/ticks.h"
 #include "driver/music_clock.h"
 #include "driver/shared_cell.h"
 
@@ -94,11 +95,11 @@ struct PulseLatency::Session {
   uint32_t mixesAsked = 0;         // the music's mixed buffers when it was asked
   uint32_t serial = 0;
   char pid[16] = {};
-  SharedCell<PulseReading> reading;
+  SharedCell<SoundReading> reading;
   std::atomic<uint32_t> oftenUntilTicks{0};  // ask every kAskOftenUs until this tick count
 
   pa_usec_t nextAsk() const {
-    const int32_t left = static_cast<int32_t>(oftenUntilTicks.load(std::memory_order_relaxed) - SDL_GetTicks());
+    const int32_t left = static_cast<int32_t>(oftenUntilTicks.load(std::memory_order_relaxed) - ticksNow());
     return api.clockNow() + (left > 0 ? kAskOftenUs : kAskEveryUs);
   }
 
@@ -125,9 +126,9 @@ struct PulseLatency::Session {
     if (!owner || std::strcmp(owner, s->pid) != 0) return;
     const MusicProgress music = musicProgress();
     if (music.mixes != s->mixesAsked) return;  // a buffer went out meanwhile: not one moment
-    PulseReading r;
+    SoundReading r;
     r.serial = ++s->serial;
-    r.atTicks = SDL_GetTicks();
+    r.atTicks = ticksNow();
     const pa_usec_t latency = info->buffer_usec + info->sink_usec;
     r.latencyUs = latency > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(latency);
     r.musicEpoch = music.epoch;
@@ -186,9 +187,9 @@ void PulseLatency::stop() {
 }
 
 void PulseLatency::askOftenFor(uint32_t ms) {
-  if (session) session->oftenUntilTicks.store(SDL_GetTicks() + ms, std::memory_order_relaxed);
+  if (session) session->oftenUntilTicks.store(ticksNow() + ms, std::memory_order_relaxed);
 }
 
-PulseReading PulseLatency::latest() const { return session ? session->reading.read() : PulseReading{}; }
+SoundReading PulseLatency::latest() const { return session ? session->reading.read() : SoundReading{}; }
 
 }  // namespace virl

@@ -16,7 +16,7 @@ struct MusicProgress {
   uint32_t epoch = 0;         // changes with every start, pause, resume and seek
   uint32_t playing = 0;       // 1: started and not paused
   uint32_t handedFrames = 0;  // track position after the latest buffer mixed, frames at 22050 Hz
-  uint32_t mixedAtTicks = 0;  // tick count (ms, realTicks) when that buffer was mixed; 0 before the first
+  uint32_t mixedAtTicks = 0;  // tick count (ms, ticksNow) when that buffer was mixed; 0 before the first
   uint32_t mixes = 0;         // buffers mixed since the device opened
 };
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "base/ticks.h"
 #include "driver/music.h"
 #include "driver/music_clock.h"
 #include "driver/shared_cell.h"
@@ -24,7 +25,7 @@ constexpr uint32_t kBytesPerFrame = 4;  // stereo, 16-bit
 // SDL_mixer's post-mix hook, on the audio thread with the audio lock held.
 void countMixed(void*, Uint8*, int bytes) {
   if (progress.playing) progress.handedFrames += static_cast<uint32_t>(bytes) / kBytesPerFrame;
-  progress.mixedAtTicks = SDL_GetTicks();
+  progress.mixedAtTicks = ticksNow();
   ++progress.mixes;
   progressCell.write(progress);
 }

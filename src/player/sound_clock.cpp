@@ -1,0 +1,194 @@
+// The sound clock's step: readings in, the song's start steered. Tick
+// arithmetic is modulo 2^32 like the tick count; differences of ticks are
+// taken as signed 32-bit values.
+#include "player/sound_clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "driver/music.h"
+#include "driver/song_timing.h"
+
+namespace virl {
+namespace {
+
+constexpr double kFramesPerMs = kAudioFormat.frequency / 1000.0;
+// SDL holds about one mixing buffer between the mixer and the device (the
+// server, for PulseAudio): a buffer's first frame reaches the device about
+// one buffer after it was mixed. Measured with the server's readings: the
+// frames handed out less the server's latency alone put song time 25-40 ms
+// ahead of the sound; less one buffer too, within a few ms.
+constexpr uint32_t kDeviceFrames = static_cast<uint32_t>(kAudioFormat.chunkSamples);
+constexpr double kDeviceMs = kDeviceFrames / kFramesPerMs;
+// No buffer mixed for this long while playing: the device has stalled.
+constexpr uint32_t kStallMs = 5 * kDeviceFrames * 1000 / kAudioFormat.frequency / 2;
+// Consecutive pairs of the server's readings that must hear the song move on
+// before the sound counts as playing (one pair can straddle the first writes).
+constexpr uint32_t kMovingReadings = 2;
+// How long the start waits for the server's first reading.
+constexpr uint32_t kServerWaitMs = 1000;
+// Buffers mixed since the device opened before the first frame is drawn.
+constexpr uint32_t kFirstMixes = 4;
+// A tick count read at t lies in [t - 1, t) ms: its middle.
+constexpr double kTickMiddleMs = 0.5;
+// The presentation lead follows the latest frames' drawing times, each
+// counting for 1/kLeadSmoothing.
+constexpr double kLeadSmoothing = 16;
+// Where the sound is aimed: this long after its frame is on the screen. Sound
+// comes after the picture in the world (light is faster), and a little late
+// sound goes unnoticed far longer than early sound does, so the aim sits
+// inside that margin rather than on its edge.
+constexpr int32_t kSoundAfterPictureMs = 6;
+
+// The later of two starts (a later start is an earlier song time).
+void atLeast(uint32_t& earliest, uint32_t start) {
+  if (static_cast<int32_t>(start - earliest) > 0) earliest = start;
+}
+
+}  // namespace
+
+void SoundClock::begin(uint32_t nowTicks, bool devicePlays, bool serverAnswers) {
+  active = devicePlays;
+  serverOn = devicePlays && serverAnswers;
+  beganAtTicks = nowTicks;
+}
+
+void SoundClock::restart(bool hold, SoundClockOutput& out) {
+  sync.restart();
+  out.askOftenForMs = kAskOftenAfterMoveMs;
+  holding = hold;
+}
+
+void SoundClock::takeServerReading(const SoundReading& r, uint32_t epoch) {
+  if (r.serial == serialSeen) return;
+  serialSeen = r.serial;
+  if (!fromServer) sync.restart();  // the server's readings replace the estimate from the mixer
+  fromServer = true;
+  latencyMs = static_cast<uint32_t>(kDeviceMs) + r.latencyUs / 1000;
+  if (r.musicEpoch != epoch || !r.musicPlaying || r.handedFrames < kDeviceFrames) return;
+  // The buffer mixed last drains into the server as it plays: the longer
+  // since it was mixed, the less of it is still on its way. The mixer's count
+  // alone would put song time 0-46 ms off by the phase at which the server
+  // answered (measured: one reading's spread fell from 13 to 3 ms with it).
+  const double sinceMixMs =
+      std::clamp(static_cast<double>(static_cast<int32_t>(r.atTicks - r.mixedAtTicks)), 0.0, kDeviceMs);
+  const double heardMs =
+      (r.handedFrames - kDeviceFrames) / kFramesPerMs - r.latencyUs / 1000.0 + sinceMixMs - kDeviceMs / 2;
+  // The sound moves when the song time heard advanced by at least half the
+  // time between two readings of one stretch of play (a pause or a seek
+  // between them says nothing about the device). A playing epoch is never 0,
+  // the previous epoch's value before any reading.
+  const bool wasMoving = soundMoving;
+  const uint32_t apart = r.atTicks - previousAtTicks;
+  if (previousEpoch == epoch && apart > 0) {
+    const bool moved = heardMs - previousHeardMs >= apart / 2.0;
+    movingReadings = moved ? movingReadings + 1 : 0;
+    soundMoving = movingReadings >= kMovingReadings;
+  }
+  previousEpoch = epoch;
+  previousAtTicks = r.atTicks;
+  previousHeardMs = heardMs;
+  // Readings count while the sound moves: before (a stream filling up, a
+  // suspended server) the song's start seems to recede with the clock. The
+  // first moving one is taken at once.
+  if (!soundMoving) return;
+  if (!wasMoving) sync.restart();
+  sync.observe(r.atTicks + kTickMiddleMs - heardMs);
+}
+
+void SoundClock::takeMixerCount(const MusicProgress& music, uint32_t epoch) {
+  if (music.mixes == mixesSeen) return;
+  mixesSeen = music.mixes;
+  latencyMs = static_cast<uint32_t>(kDeviceMs);
+  if (music.epoch != epoch || !music.playing || music.handedFrames < kDeviceFrames) return;
+  // At the mix, the frames before this buffer are being heard.
+  const double heardMs = (music.handedFrames - kDeviceFrames) / kFramesPerMs;
+  sync.observe(music.mixedAtTicks + kTickMiddleMs - heardMs);
+}
+
+void SoundClock::takeReadings(const SoundClockInputs& in) {
+  if (serverOn) takeServerReading(in.reading, in.music.epoch);
+  if (!fromServer) takeMixerCount(in.music, in.music.epoch);
+}
+
+uint32_t SoundClock::earliestStart(const SoundClockInputs& in) {
+  const uint32_t now = in.nowTicks;
+  const MusicProgress& music = in.music;
+  // Song time stays within what the mixer has handed out, and while holding
+  // at the shown frame (after a seek, until a reading; at the start, until
+  // the sound is seen to play).
+  uint32_t earliest = now - static_cast<uint32_t>(music.handedFrames / kFramesPerMs);
+  // Before the first frame song time stays a frame below 0, so the first
+  // frame too waits for the sound and the loading bar stays up until then.
+  if (holding) atLeast(earliest, in.drawnAny ? now - in.shownSongMs : now + kFramePeriodMs);
+  // A device that takes nothing (a suspended server, a stalled device) lets
+  // no mixed buffer out for several buffer periods: song time stands where it
+  // was until the mixer runs again, and the readings then place it.
+  const bool stalled = music.playing && (now - music.mixedAtTicks > kStallMs || (fromServer && !soundMoving));
+  if (stalled && !wasStalled) stallSongMs = now - in.songStartTicks;
+  wasStalled = stalled;
+  if (stalled) atLeast(earliest, now - stallSongMs);
+  return earliest;
+}
+
+SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
+  SoundClockOutput out;
+  out.holding = false;
+  if (!active || !in.soundLoaded) {
+    // Nothing is heard (SDL's dummy or disk driver): the note still shows
+    // the offset the keys set, which takes effect with a real device.
+    out.noteChanged = describe(in.audioDelayMs);
+    return out;
+  }
+  if (in.paused) {
+    wasPaused = true;
+    out.holding = holding;
+    return out;
+  }
+  if (in.seeks != seeksSeen) {
+    seeksSeen = in.seeks;
+    restart(true, out);
+  } else if (wasPaused) {
+    restart(false, out);
+  }
+  wasPaused = false;
+  takeReadings(in);
+  const uint32_t now = in.nowTicks;
+  const uint32_t earliest = earliestStart(in);
+  // At the start the device's first buffers fill it before any sound plays
+  // (all of it, with a suspended server): the picture starts once the mixer
+  // has gone on past them, with a reading. Where the server answers, its
+  // readings decide (for at most kServerWaitMs before the first): the
+  // mixer's count alone cannot see a suspended server.
+  const bool awaitServer = serverOn && !fromServer && now - beganAtTicks < kServerWaitMs;
+  const bool soundStarted = fromServer ? soundMoving : !awaitServer && in.music.mixes >= kFirstMixes;
+  if (sync.settled() && (in.drawnAny || soundStarted)) holding = false;
+  // Song time leads the sound by the time a frame takes to reach the screen,
+  // so that a frame is presented when its song time is heard (and by the aim).
+  const int32_t leadMs = static_cast<int32_t>(std::lround(presentLeadMs)) + kSoundAfterPictureMs;
+  const uint32_t start = sync.steer(in.songStartTicks, in.audioDelayMs - leadMs, earliest, now);
+  out.moveStart = start != in.songStartTicks;
+  out.songStartTicks = start;
+  out.holding = holding;
+  out.noteChanged = describe(in.audioDelayMs);
+  return out;
+}
+
+void SoundClock::framePresented(int32_t tookMs) {
+  if (!active) return;
+  if (tookMs < 0 || tookMs > static_cast<int32_t>(kFramePeriodMs)) return;  // a seek or a stall, not a frame's drawing
+  presentLeadMs += (tookMs - presentLeadMs) / kLeadSmoothing;
+}
+
+bool SoundClock::describe(int32_t delayMs) {
+  if (delayMs == notedDelayMs && latencyMs == notedLatencyMs) return false;
+  notedDelayMs = delayMs;
+  notedLatencyMs = latencyMs;
+  if (!active) std::snprintf(noteText, sizeof noteText, "DELAY %+d NO SOUND", delayMs);
+  else
+    std::snprintf(noteText, sizeof noteText, "DELAY %+d LATENCY %u %s", delayMs, latencyMs, fromServer ? "PA" : "DEV");
+  return true;
+}
+
+}  // namespace virl

@@ -1,0 +1,201 @@
+// The sound clock's step replayed over real readings (sound_clock_readings.txt:
+// a stream filling at the start, a sink suspended at the start that resumes,
+// a stall, a move to a slower device and back, a pause and a seek between
+// two readings, readings under load, a large server buffer). The song's
+// start and the frame grid are a real SongTiming moved by the step's output;
+// frames are drawn when due. Each case asserts what song time does: drawn
+// frames never go back; a change that takes song time back within a frame is
+// slewed at most 2 ms a frame; while the sound plays steadily song time is
+// never more than 4 ms (and a tick's rounding) behind the sound, so a sound
+// ahead of it is stepped to at once; while the sound does not move song time
+// holds; and no frame comes before the sound plays. The sound's position is
+// computed here from the readings as the clock is described: the frames
+// handed out less one buffer and the server's latency, plus the time since
+// the buffer was mixed less half a buffer (the mix phase), the median of the
+// readings of a steady stretch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/song_timing.h"
+#include "player/sound_clock.h"
+
+namespace virl {
+namespace {
+
+struct Turn {
+  SoundClockInputs in;
+  uint32_t seekSongMs = 0;  // a seek on this turn, to this song time
+};
+
+std::map<std::string, std::vector<Turn>> loadReadings() {
+  std::map<std::string, std::vector<Turn>> sections;
+  std::ifstream file(VIRL_SOURCE_DIR "/tests/player/sound_clock_readings.txt");
+  std::vector<Turn>* section = nullptr;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '=') {
+      section = &sections[line.substr(2)];
+      continue;
+    }
+    std::istringstream row(line);
+    Turn t;
+    SoundClockInputs& in = t.in;
+    uint32_t paused = 0;
+    row >> in.nowTicks >> in.music.epoch >> in.music.playing >> in.music.handedFrames >> in.music.mixedAtTicks >>
+        in.music.mixes >> in.reading.serial >> in.reading.atTicks >> in.reading.latencyUs >> in.reading.musicEpoch >>
+        in.reading.musicPlaying >> in.reading.handedFrames >> in.reading.mixedAtTicks >> paused >> in.seeks >>
+        t.seekSongMs;
+    in.paused = paused != 0;
+    if (row && section) section->push_back(t);
+  }
+  return sections;
+}
+
+constexpr double kFramesPerMs = 22.05;
+constexpr double kBufferMs = 1024 / kFramesPerMs;
+constexpr int32_t kAimMs = 6;  // song time leads the sound by this much (no presentation time here)
+
+// The tick at which song time 0 is heard, from one reading.
+double heardStart(const SoundReading& r) {
+  const double sinceMix = std::clamp(static_cast<double>(static_cast<int32_t>(r.atTicks - r.mixedAtTicks)), 0.0,
+                                     kBufferMs);
+  const double heard = (r.handedFrames - 1024.0) / kFramesPerMs - r.latencyUs / 1000.0 + sinceMix - kBufferMs / 2;
+  return r.atTicks + 0.5 - heard;
+}
+
+struct Window {
+  uint32_t from, to;  // ticks
+};
+
+struct Case {
+  const char* name;
+  uint32_t soundFrom;          // no frame before this tick (the sound is not heard yet)
+  std::vector<Window> steady;  // the sound plays steadily: song time in step with it
+  std::vector<Window> stands;  // the sound does not move: song time holds
+};
+
+struct Replay {
+  std::vector<std::string> faults;
+  void fault(const char* what, uint32_t now, double value) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s at tick %u (%.1f)", what, now, value);
+    if (faults.size() < 8) faults.push_back(text);
+  }
+};
+
+TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
+  const auto readings = loadReadings();
+  const Case cases[] = {
+      {"fill", 1897, {{2400, 3200}}, {{0, 1890}}},
+      {"suspended", 1997, {{2600, 3300}}, {{0, 2140}}},
+      {"stall", 0, {{2000, 3000}, {4300, 5000}}, {{3090, 4030}}},
+      {"device_change", 0, {{2600, 3040}, {3500, 5550}, {6000, 6600}}, {{3050, 3110}}},
+      {"pause", 0, {{2500, 3060}, {3700, 4300}}, {}},
+      {"seek", 0, {{2500, 3040}, {3400, 4000}}, {}},
+      {"jitter", 0, {{2200, 4500}}, {}},
+      {"large_buffer", 0, {{2200, 4000}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = readings.find(c.name);
+    ASSERT_NE(found, readings.end());
+    const std::vector<Turn>& turns = found->second;
+    ASSERT_GT(turns.size(), 50u);
+
+    SoundClock clock;
+    SongTiming timing;
+    clock.begin(turns.front().in.nowTicks, true, true);
+    timing.startSongAt(turns.front().in.nowTicks);
+    timing.dueAtFrame(0);
+    bool drawnAny = false;
+    uint32_t shownMs = 0;
+    uint32_t lastDrawnMs = 0;
+    uint32_t previousSeeks = turns.front().in.seeks;
+    double previousSongMs = 0;
+    std::vector<double> starts;  // the latest readings' starts of one epoch
+    uint32_t serialSeen = 0;
+    uint32_t readingsEpoch = 0;
+    double previousHeardMs = 0;
+    uint32_t previousAtTicks = 0;
+    Replay replay;
+    for (const Turn& t : turns) {
+      SoundClockInputs in = t.in;
+      const uint32_t now = in.nowTicks;
+      if (in.paused && !timing.paused()) timing.pause(now);
+      if (!in.paused && timing.paused()) timing.resume(now, shownMs / kFramePeriodMs);
+      const bool seeked = in.seeks != previousSeeks;
+      previousSeeks = in.seeks;
+      if (seeked) {
+        timing.seekTo(t.seekSongMs, now, t.seekSongMs / kFramePeriodMs + 1);
+        shownMs = lastDrawnMs = t.seekSongMs;
+      }
+      in.songStartTicks = timing.songStartTicks();
+      in.shownSongMs = shownMs;
+      in.drawnAny = drawnAny;
+      const SoundClockOutput out = clock.step(in);
+      if (out.moveStart) timing.moveSongStart(out.songStartTicks, now);
+      const double songMs = static_cast<int32_t>(timing.songMsAt(now));
+      // A start moved later by up to a frame is slewed: song time may run
+      // slower, never back by more than a slew (a hold keeps it standing).
+      const int32_t moved = static_cast<int32_t>(out.songStartTicks - in.songStartTicks);
+      if (out.moveStart && moved > SoundSync::kSlewMsPerFrame && moved <= SoundSync::kStepBeyondMs && drawnAny &&
+          !seeked && songMs < previousSongMs)
+        replay.fault("song time taken back more than a slew", now, previousSongMs - songMs);
+      previousSongMs = songMs;
+      // The sound's start as the latest readings of this stretch of play
+      // put it (their median), once there are enough of them.
+      const SoundReading& r = in.reading;
+      if (r.serial != serialSeen) {
+        serialSeen = r.serial;
+        if (r.musicEpoch != readingsEpoch) starts.clear();
+        readingsEpoch = r.musicEpoch;
+        if (r.musicPlaying && r.musicEpoch == in.music.epoch && r.handedFrames >= 1024) {
+          // Only while the sound moves on: by at least half the time between two readings.
+          const double start = heardStart(r);
+          const double heardMs = r.atTicks - start;
+          if (!starts.empty() && heardMs - previousHeardMs < (r.atTicks - previousAtTicks) / 2.0) starts.clear();
+          previousHeardMs = heardMs;
+          previousAtTicks = r.atTicks;
+          starts.push_back(start);
+          if (starts.size() > SoundSync::kReadings) starts.erase(starts.begin());
+        }
+      }
+      bool steady = false;
+      for (const Window& w : c.steady) steady = steady || (now >= w.from && now <= w.to);
+      if (steady && !in.paused && drawnAny && starts.size() == SoundSync::kReadings) {
+        std::vector<double> sorted = starts;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double soundMs = now - sorted[sorted.size() / 2] + kAimMs;  // the song time to show now
+        if (songMs < soundMs - SoundSync::kSlewForwardMs - 1)
+          replay.fault("song time behind the sound", now, songMs - soundMs);
+        if (songMs > soundMs + kFramePeriodMs) replay.fault("song time far ahead of the sound", now, songMs - soundMs);
+      }
+      if (timing.takeDueFrame(now)) {
+        shownMs = timing.songMsAt(now);
+        if (now < c.soundFrom) replay.fault("a frame before the sound", now, shownMs);
+        if (drawnAny && !seeked && shownMs <= lastDrawnMs) replay.fault("a frame went back", now, shownMs);
+        for (const Window& w : c.stands)
+          if (drawnAny && now >= w.from && now <= w.to && shownMs > lastDrawnMs + kFramePeriodMs)
+            replay.fault("song time moved while the sound stood", now, shownMs - lastDrawnMs);
+        lastDrawnMs = shownMs;
+        drawnAny = true;
+        clock.framePresented(0);
+      }
+    }
+    EXPECT_TRUE(drawnAny);
+    for (const std::string& f : replay.faults) ADD_FAILURE() << f;
+  }
+}
+
+}  // namespace
+}  // namespace virl
