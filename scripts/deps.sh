@@ -3,7 +3,9 @@
 # Idempotent: checks every package first and only calls apt-get for missing ones.
 #   scripts/deps.sh        the desktop program's build, tests and run (libpulse-dev
 #                          for the server latency's headers; pulseaudio and its
-#                          utilities for bench/audio_sync/measure_av.sh)
+#                          utilities, PipeWire with pipewire-pulse, WirePlumber
+#                          and dbus-daemon's dbus-run-session for
+#                          bench/audio_sync/measure_av.sh)
 #   scripts/deps.sh web    those, and the browser build's: Emscripten (with
 #                          node-acorn), Debian's stb_vorbis (libstb-dev), Node.js
 #                          with npm, and the three browser engines the page is
@@ -21,6 +23,7 @@ packages=(
   clang libclang-rt-14-dev
   lintian help2man man-db ffmpeg libvorbisfile3
   libpulse-dev pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do

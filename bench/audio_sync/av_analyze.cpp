@@ -196,6 +196,14 @@ int main(int argc, char** argv) {
     const int64_t fromGrid = frames[i].songMs % kGridMs;
     if (std::min(fromGrid, kGridMs - fromGrid) > kOffGridMs) ++offGrid;
   }
+  // The longest silence after the sound began (a device plays exact zeros
+  // when nothing comes), and whether it lasts to the end of the recording.
+  size_t longestSilence = 0, silenceRun = 0;
+  for (size_t i = size_t(recLoud); i < rec.size(); ++i) {
+    silenceRun = rec[i] == 0 ? silenceRun + 1 : 0;
+    longestSilence = std::max(longestSilence, silenceRun);
+  }
+  std::printf("SILENCE %.1f %d\n", double(longestSilence) * 1000 / kRate, silenceRun == longestSilence && silenceRun > 0);
   std::sort(all.begin(), all.end());
   const double worst = std::fabs(all.front()) > std::fabs(all.back()) ? all.front() : all.back();
   std::printf("RESULT %.1f %.1f %.1f %.1f %d %.1f %d %zu\n", all[all.size() / 2], worst, firstHit[firstHit.size() / 2],

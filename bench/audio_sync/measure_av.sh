@@ -33,6 +33,15 @@
 #   lat10/60/150  PULSE_LATENCY_MSEC=10, 60, 150 (the buffer the client asks for)
 #   suspended   the normal sink suspended at start-up, resumed 2 s after the program starts
 #   dev46/186   a fixed device of 46 ms / 186 ms (8192 / 32768 bytes of FIFO)
+#   pw-default, pw-lat60, pw-lat150  PipeWire (pipewire-pulse and WirePlumber,
+#               started privately under dbus-run-session), the program through
+#               its PulseAudio server, default and PULSE_LATENCY_MSEC=60, 150
+#   move        the stream moved (pactl move-sink-input) 20 s in to a slower
+#               device (186 ms) and back 6 s later; the listener hears both
+#               devices; each hit's median around the moves is listed
+#   restart     the server killed 6 s in and started again 1 s later (the
+#               devices play on): how long the sound stays away, or whether
+#               it never comes back
 #   delay-100/-60/+100  --audio-delay -100, -60, +100 on the normal sink; the
 #               summary's "moved" is how far the median moved against default
 #               (expected: the delay)
@@ -60,64 +69,127 @@ g++ -O2 -std=c++20 -o "$work/av_analyze" "$here/av_analyze.cpp" $(pkg-config --c
 nice=(nice -n -15)
 nice -n -15 true 2>/dev/null || nice=()
 
-mkdir -p "$work/home" "$work/run"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/native
+mkdir -p "$work/home" "$work/run" "$work/pwrun"
+chmod 700 "$work/run" "$work/pwrun"
+export HOME=$work/home
 
-# The private PulseAudio server with the normal sink, virl_out (the default).
-# Without shared memory: with it, this server version now and then aborts on
-# a memfd block it cannot account for (its issue 824).
+# The private sound server, started for the settings that need it: KIND pulse
+# is PulseAudio with the normal sink, virl_out (without shared memory: with
+# it, this server version now and then aborts on a memfd block it cannot
+# account for, its issue 824); KIND pipewire is PipeWire with pipewire-pulse
+# and WirePlumber on a bus of their own (dbus-run-session), in a runtime
+# folder of their own, with the same pipe sink (driven by PipeWire's graph,
+# which writes each quantum into the FIFO when it is due).
+serverKind=""
 startServer() {
-  "${nice[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-    --log-target=file:"$work/pulse.log" -L "module-native-protocol-unix socket=$work/native" \
-    -L "module-pipe-sink sink_name=virl_out file=$work/out.fifo format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes" &
-  server=$!
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
+  serverKind=$1
+  case $1 in
+    pulse)
+      export XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/native
+      rm -f "$work/run/pulse/pid"  # a killed server's
+      "${nice[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+        --log-target=file:"$work/pulse.log" -L "module-native-protocol-unix socket=$work/native" \
+        -L "module-pipe-sink sink_name=virl_out file=$work/out.fifo format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes" &
+      server=$!
+      ;;
+    pipewire)
+      export XDG_RUNTIME_DIR=$work/pwrun PULSE_SERVER=unix:$work/pwrun/pulse/native
+      setsid "${nice[@]}" dbus-run-session -- bash -c 'pipewire & sleep 0.3; wireplumber & pipewire-pulse & wait' \
+        >>"$work/pipewire.log" 2>&1 &
+      server=$!
+      ;;
+  esac
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || return 1
+  if [ "$1" = pipewire ]; then
+    loadPipeSink virl_out "$work/out.fifo" >/dev/null || return 1
+  fi
 }
+# Stops the server; with "kill", as if it crashed (the pipe sinks' FIFOs stay).
 stopServer() {
   [ -n "$server" ] || return 0
-  kill "$server" 2>/dev/null
+  if [ "$serverKind" = pipewire ]; then
+    kill -- -"$server" 2>/dev/null
+  else
+    kill ${1:+-KILL} "$server" 2>/dev/null
+  fi
   wait "$server" 2>/dev/null
   server=""
 }
-startServer || { echo "measure_av: the private PulseAudio server did not start"; exit 1; }
+useServer() {
+  [ "$serverKind" = "$1" ] && [ -n "$server" ] && return 0
+  stopServer
+  local name=PulseAudio
+  if [ "$1" = pipewire ]; then
+    name=PipeWire
+    for tool in pipewire pipewire-pulse wireplumber dbus-run-session; do
+      command -v $tool >/dev/null || { echo "measure_av: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
+    done
+  fi
+  startServer "$1" || { echo "measure_av: the private $name server did not start"; exit 1; }
+}
+useServer pulse
 
 # A pipe sink NAME on FIFO, for a fixed device; prints the module's index.
 loadPipeSink() {
   pactl load-module module-pipe-sink sink_name="$1" file="$2" format=s16le rate=44100 channels=2
 }
 
-# One run: measure SETTING SECONDS HITS...; prints the analyzer's lines.
+# One run: measure SETTING SECONDS HITS...; prints the analyzer's lines. It runs
+# in the script's own shell (not a subshell), as it may change the server.
 measure() {
   local setting=$1 seconds=$2
   shift 2
   local d=$work/run-$setting
   rm -rf "$d"
   mkdir -p "$d"
-  local extra=() args=() modules=() fifo=$work/out.fifo bytes=65536
+  local extra=(PULSE_SINK=virl_out) args=() modules=() devices=("$work/out.fifo" 65536)
   case $setting in
-    lat*) extra=(PULSE_LATENCY_MSEC=${setting#lat}) ;;
+    pw-*) useServer pipewire ;;
+    *) useServer pulse ;;
+  esac
+  case $setting in
+    lat* | pw-lat*) extra+=(PULSE_LATENCY_MSEC=${setting##*lat}) ;;
     suspended) pactl suspend-sink virl_out 1 ;;
     dev46 | dev186)
-      fifo=$d/dev.fifo bytes=8192
-      [ "$setting" = dev186 ] && bytes=32768
-      modules+=("$(loadPipeSink virl_dev "$fifo")")
+      devices=("$d/dev.fifo" 8192)
+      [ "$setting" = dev186 ] && devices[1]=32768
+      modules+=("$(loadPipeSink virl_dev "$d/dev.fifo")")
       extra=(PULSE_SINK=virl_dev)
+      ;;
+    move)
+      modules+=("$(loadPipeSink virl_slow "$d/slow.fifo")")
+      devices+=("$d/slow.fifo" 32768)
       ;;
     delay*) args=(--audio-delay "${setting#delay}") ;;
   esac
-  "${nice[@]}" "$work/av_device" "$d/rec.raw" "$d/rec.times" "$fifo" "$bytes" 2>"$d/recorder.err" &
+  "${nice[@]}" "$work/av_device" "$d/rec.raw" "$d/rec.times" "${devices[@]}" 2>"$d/recorder.err" &
   local recorder=$!
   for _ in $(seq 100); do [ -s "$d/rec.times" ] && break; sleep 0.05; done
   (cd "$build" && env "${extra[@]}" SDL_AUDIODRIVER=pulseaudio SDL_VIDEODRIVER=dummy \
     LD_PRELOAD="$work/present_shim.so" VIRL_AV_SHIM_LOG="$d/shim.log" VIRL_FRAME_LOG="$d/frames.log" \
     "${nice[@]}" timeout -s INT "$seconds" ./virl "${args[@]}" >"$d/stdout" 2>&1) &
   local program=$!
-  if [ "$setting" = suspended ]; then
-    sleep 2
-    pactl suspend-sink virl_out 0
-  fi
+  case $setting in
+    suspended)
+      sleep 2
+      pactl suspend-sink virl_out 0
+      ;;
+    move)
+      # As when headphones are plugged in 20 s in, and taken out 6 s later.
+      sleep 20
+      pactl move-sink-input "$(pactl list short sink-inputs | awk 'NR == 1 {print $1}')" virl_slow
+      sleep 6
+      pactl move-sink-input "$(pactl list short sink-inputs | awk 'NR == 1 {print $1}')" virl_out
+      ;;
+    restart)
+      # The server dies 6 s in and is back 1 s later; the devices play on.
+      sleep 6
+      stopServer kill
+      sleep 1
+      useServer pulse
+      ;;
+  esac
   wait $program
   sleep 0.3
   kill -INT $recorder
@@ -131,21 +203,30 @@ measure() {
 
 # The value farthest from 0 of the arguments.
 farthest() { printf '%s\n' "$@" | awk '{a = $1 < 0 ? -$1 : $1; if (a >= m) { m = a; w = $1 }} END { print w }'; }
+# The hits' medians in OUT from song time FROM to TO (ms): "SONG_S:MEDIAN ...".
+hitMedians() {
+  awk -v from="$2" -v to="$3" '$1 == "hit" && $2 + 0 >= from && $2 + 0 <= to {
+    m = "skipped"; for (i = 1; i < NF; i++) if ($i == "median") m = $(i + 1)
+    printf "%s%.1f:%s", sep, $2 / 1000, m; sep = " " }' <<<"$1"
+}
 # The median of the arguments.
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END { print v[int((NR + 1) / 2)] }'; }
 
 printf '%-11s %s\n' setting "per run: median / worst frame / first hit / drift (ms) / halts / longest gap (ms) / frames off grid"
 summary=()
 defaultMedian=""
-for setting in ${VIRL_AV_SETTINGS:-default lat10 lat60 lat150 suspended dev46 dev186 delay-100 delay-60 delay+100}; do
-  medians=() worsts=() drifts=() halts=() gaps=() offs=()
+settings=${VIRL_AV_SETTINGS:-default lat10 lat60 lat150 suspended dev46 dev186 pw-default pw-lat60 pw-lat150 move restart delay-100 delay-60 delay+100}
+for setting in $settings; do
+  medians=() worsts=() drifts=() halts=() gaps=() offs=() notes=()
   line=""
   for run in $(seq "$runs"); do
-    if [ "$setting" = default ]; then
-      out=$(measure "$setting" "$long_s" $(seq 0 5000 $(((long_s - 5) * 1000))))
-    else
-      out=$(measure "$setting" "$short_s" $(seq 0 2000 $(((short_s - 4) * 1000))))
-    fi
+    case $setting in
+      default) measure "$setting" "$long_s" $(seq 0 5000 $(((long_s - 5) * 1000))) >"$work/out" ;;
+      move) measure "$setting" 32 $(seq 0 500 28000) >"$work/out" ;;
+      restart) measure "$setting" 16 $(seq 0 1000 12000) >"$work/out" ;;
+      *) measure "$setting" "$short_s" $(seq 0 2000 $(((short_s - 4) * 1000))) >"$work/out" ;;
+    esac
+    out=$(cat "$work/out")
     echo "== $setting run $run" >>"$work/hits.log"
     echo "$out" >>"$work/hits.log"
     result=$(grep '^RESULT' <<<"$out")
@@ -157,8 +238,21 @@ for setting in ${VIRL_AV_SETTINGS:-default lat10 lat60 lat150 suspended dev46 de
     read -r _ median worst first drift halt gap off frames <<<"$result"
     medians+=("$median") worsts+=("$worst") drifts+=("$drift") halts+=("$halt") gaps+=("$gap") offs+=("$off/$frames")
     line+=" $median/$worst/$first/$drift/$halt/$gap/$off"
+    case $setting in
+      move)  # each hit's median around the two moves: in step again how soon
+        notes+=("run $run, hits 19.5-23 s: $(hitMedians "$out" 19500 23000); 25.5-29 s: $(hitMedians "$out" 25500 29000)") ;;
+      restart)
+        read -r _ silence toEnd <<<"$(grep '^SILENCE' <<<"$out")"
+        if [ "$toEnd" = 1 ]; then
+          notes+=("run $run: the sound never came back (silent for the last $silence ms)")
+        else
+          notes+=("run $run: silent for $silence ms around the server's 1 s absence")
+        fi
+        ;;
+    esac
   done
   printf '%-11s%s\n' "$setting" "$line"
+  for n in "${notes[@]}"; do echo "    $n"; done
   if [ ${#medians[@]} -gt 0 ]; then
     med=$(median "${medians[@]}")
     [ "$setting" = default ] && defaultMedian=$med
