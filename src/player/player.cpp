@@ -179,6 +179,13 @@ void playerAct(Production& production, PlayerState& state, PlayerCommand command
     case PlayerAction::AudioDelayMore:
       state.audioDelayMs = std::min(state.audioDelayMs + kAudioDelayStepMs, kAudioDelayLimitMs);
       break;
+    case PlayerAction::ToggleOverlay:
+      production.scheduler->debugOverlay = !production.scheduler->debugOverlay;
+      if (paused) showPaused(production, state);
+      break;
+    case PlayerAction::Quit:
+      state.quit = true;
+      break;
     case PlayerAction::None:
       break;
   }

@@ -5,7 +5,7 @@
 // fullscreen; the player's keys (actionForKey) pause and resume picture and
 // music, jump a pattern, a frame or a tenth of the show, and mute the music,
 // each once per press, not per key repeat. A browser's controls ask for the
-// same actions directly (playerAct). Frames lie on the song's grid: frame k
+// same actions directly (playerAct), its keys too. Frames lie on the song's grid: frame k
 // is drawn when song time reaches k * 33 ms, from the first turn on and after
 // every pause, resume and seek, so each frame is the offline render's frame
 // at its song time. The desktop loop (app/player_loop.h) runs
@@ -39,7 +39,10 @@ enum class PlayerAction : uint8_t {
   ToggleMute,      // m
   SeekMs,          // a control: the frame at or before song time `arg`
   AudioDelayLess,  // '-': the manual audio delay 10 ms less (the picture earlier)
-  AudioDelayMore,  // '+' or '=': 10 ms more (the picture later); new actions go after this
+  AudioDelayMore,  // '+' or '=': 10 ms more (the picture later)
+  ToggleOverlay,   // a page's 'p' (the desktop's goes through the production's own events)
+  Quit,            // a page's Escape released: the show ends after the turn in progress
+  // new actions go after this
 };
 // The manual audio delay's step (ms; its range is kAudioDelayLimitMs).
 constexpr int32_t kAudioDelayStepMs = 10;

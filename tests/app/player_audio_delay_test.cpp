@@ -34,6 +34,8 @@ TEST(PlayerAudioDelay, KeysAndActionNumbers) {
   EXPECT_EQ(static_cast<int>(PlayerAction::SeekMs), 10);  // the browser's controls send these numbers
   EXPECT_EQ(static_cast<int>(PlayerAction::AudioDelayLess), 11);
   EXPECT_EQ(static_cast<int>(PlayerAction::AudioDelayMore), 12);
+  EXPECT_EQ(static_cast<int>(PlayerAction::ToggleOverlay), 13);  // the page's, after the old ones
+  EXPECT_EQ(static_cast<int>(PlayerAction::Quit), 14);
 }
 
 bool parse(std::vector<std::string> args, Options& options, std::string& error) {

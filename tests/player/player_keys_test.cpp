@@ -2,15 +2,19 @@
 // toggles the debug overlay on every press (a held key's repeats are further
 // presses) and never on a release; Space pauses on a press, and its repeats
 // and release change nothing. The player's seek keys move the shown frame.
+// A page's actions for the overlay and the end do what `p` and a released
+// Escape do.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "player/player.h"
 #include "driver/frame_scheduler.h"
 #include "base/ticks.h"
+#include "gfx/screen.h"
 #include "render/render_session.h"
 
 namespace virl {
@@ -132,6 +136,39 @@ TEST(MainLoopKeys, PlayerKeysMoveTheShownFrame) {
     timing.moveSongStart(timing.songStartTicks() + 1'000'000, ticksNow());  // no frame due in this turn
     playerTurn(production, state);
     EXPECT_EQ(production.scheduler->songMs, before);
+  }
+  std::filesystem::current_path(previous);
+}
+
+// The page's overlay action toggles it as `p` does, while paused redrawing
+// the paused frame with it and without it again; its end action ends the
+// show after the turn in progress.
+TEST(MainLoopKeys, PageOverlayAndQuitActions) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(VIRL_DATA_DIR).parent_path());
+  {
+    OfflineTimeline timeline;
+    Production& production = timeline.running();
+    PlayerState state;
+    playerTurn(production, state);
+    playerAct(production, state, {PlayerAction::ToggleOverlay, 0});
+    EXPECT_TRUE(production.scheduler->debugOverlay);
+    playerAct(production, state, {PlayerAction::ToggleOverlay, 0});
+    EXPECT_FALSE(production.scheduler->debugOverlay);
+
+    playerAct(production, state, {PlayerAction::TogglePause, 0});
+    ASSERT_TRUE(playerPaused(production));
+    const Screen* screen = Screen::instance();
+    const std::vector<Rgb565> plain(screen->pixels, screen->pixels + kScreenPixels);
+    playerAct(production, state, {PlayerAction::ToggleOverlay, 0});
+    EXPECT_TRUE(production.scheduler->debugOverlay);
+    EXPECT_FALSE(std::equal(plain.begin(), plain.end(), screen->pixels)) << "the overlay is drawn over the paused frame";
+    playerAct(production, state, {PlayerAction::ToggleOverlay, 0});
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), screen->pixels)) << "the paused frame comes back as it was";
+
+    EXPECT_TRUE(playerTurn(production, state));
+    playerAct(production, state, {PlayerAction::Quit, 0});
+    EXPECT_FALSE(playerTurn(production, state));
   }
   std::filesystem::current_path(previous);
 }
