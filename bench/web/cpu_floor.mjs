@@ -83,7 +83,7 @@ async function measure(which) {
   const frames = () => page.evaluate(() => (window.floorStats ? floorStats.frames : measured.frames));
   // The program's own drawing, ours only: its time in turns less the time
   // spent presenting (every page showing a picture pays for handing it over).
-  const turnsMs = () => page.evaluate(() => (window.floorStats ? 0 : Module._virl_web_turns_ms() - Module._virl_web_present_ms()));
+  const turnsMs = () => page.evaluate(() => (window.floorStats ? 0 : virlHook.measures().turnsMs - virlHook.measures().presentMs));
   const turns0 = await turnsMs();
   const f0 = await frames();
   const cpu0 = await processCpuSeconds(browserSession);

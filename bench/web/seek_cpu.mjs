@@ -32,7 +32,7 @@ for (const [name, prepare] of [['without', false], ['with', true]]) {
   while (!(await page.evaluate(() => !document.getElementById('again').hidden))) await sleep(1000);
   const seconds = (Date.now() - t0) / 1000;
   const cpu = (await rendererSeconds()) - cpu0;
-  const prepareMs = await page.evaluate(() => Module._virl_web_prepare_ms());
+  const prepareMs = await page.evaluate(() => virlHook.measures().prepareMs);
   results[name] = { share: cpu / seconds, seconds, prepareMs };
   console.log(`${name} the preparation: tab ${(100 * cpu / seconds).toFixed(2)} % of a core over ${seconds.toFixed(0)} s` +
     ` (preparing ${(prepareMs / 1000).toFixed(2)} s)`);

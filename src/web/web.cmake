@@ -58,14 +58,14 @@ target_link_options(virl PRIVATE
   -sENVIRONMENT=web
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_prepared_frames,_virl_web_saved_bytes,_virl_web_prepare_ms,_virl_web_turns_ms,_virl_web_present_ms,_virl_web_set_prepare,_virl_web_timeline,_virl_web_vorbis_open,_virl_web_vorbis_channels,_virl_web_vorbis_rate,_virl_web_vorbis_frames,_virl_web_vorbis_read,_virl_web_vorbis_close,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_set_prepare,_virl_web_measures,_virl_web_vorbis_open,_virl_web_vorbis_channels,_virl_web_vorbis_rate,_virl_web_vorbis_frames,_virl_web_vorbis_read,_virl_web_vorbis_close,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString)
 
 # The static files of the page.
 # The page's script is ES modules (main.js and what it imports), served as they are.
 set(VIRL_SITE_FILES index.html page.css main.js state.js program.js sound.js screen.js icons.js controls.js
-  seekbar.js keys.js moment.js media_session.js run.js loader.js hook.js heard.js vorbis.js decode.js volume.js
-  sound_line.js)
+  seekbar.js keys.js moment.js media_session.js player.js message.js loader.js hook.js heard.js vorbis.js decode.js
+  volume.js sound_line.js)
 foreach(file ${VIRL_SITE_FILES})
   add_custom_command(OUTPUT ${VIRL_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/web/site/${file} ${VIRL_SITE_DIR}/${file}

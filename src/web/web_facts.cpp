@@ -31,6 +31,7 @@ constexpr NamedAction kActions[] = {
     {"last", PlayerAction::Last}, {"frameBack", PlayerAction::FrameBack},
     {"frameForward", PlayerAction::FrameForward}, {"tenth", PlayerAction::Tenth},
     {"toggleMute", PlayerAction::ToggleMute}, {"seekMs", PlayerAction::SeekMs},
+    {"toggleOverlay", PlayerAction::ToggleOverlay}, {"quit", PlayerAction::Quit},
 };
 
 // The names the seek bar's marks and tip give the scenes.

@@ -8,8 +8,9 @@
 // nothing). When the show ends (the timeline's end or Escape released) the
 // shutdown runs and the page
 // offers to play again, which starts a new run from the beginning. The keys
-// of the desktop work here too (overlay, pause, seek), and the page's controls
-// ask the player for the same actions (virl_web_act).
+// of the desktop work here too (overlay, pause, seek): the page turns its
+// keys, controls and media keys into the player's actions, through one door
+// (virl_web_act).
 // Song time is the program's: the scheduler's song timing on the clock
 // the page provides (virl_web_now_ms, the heard clock). The page keeps no copy;
 // it asks for song time through virl_web_song_ms when it needs it (pausing
@@ -25,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "driver/demo_main.h"
 #include "player/player.h"
@@ -58,25 +60,31 @@ constexpr double kPrepareBudgetMs = 14;
 constexpr uint32_t kChunkGapMs = 20;
 constexpr uint32_t kPrepareMaxChunk = 200;
 
-std::unique_ptr<Production> production;  // the run in progress, null between runs
-PlayerState loopState;                      // the run's loop state (its seek points refer to the run)
-double prepareMsPerFrame = 1;               // the latest measured cost of one prepared frame
-double prepareSpentMs = 0;                  // the run's time spent preparing
-double turnsSpentMs = 0;                    // the run's time spent in turns (drawing and presenting frames)
-bool prepareOn = true;                      // off only to measure what the preparation costs
+// The program's state between the page's calls: the run in progress and what
+// is measured of it. One object, named by what it holds; a run's fields are
+// set anew by virl_web_start, the costs stay readable after its end.
+struct WebProgram {
+  std::unique_ptr<Production> production;  // the run in progress, null between runs
+  PlayerState loop;                        // the run's loop state (its seek points refer to the run)
+  double prepareMsPerFrame = 1;            // the latest measured cost of one prepared frame, ms
+  double prepareSpentMs = 0;               // the run's time spent preparing, ms
+  double turnsSpentMs = 0;                 // the run's time in turns (drawing and presenting frames), ms
+  bool prepareOn = true;                   // off while a frame waits for its sound, or to measure the cost
+};
+WebProgram program;
 
 // One turn; false once the show has ended and the run is shut down.
 bool turn() {
-  const FrameScheduler& scheduler = *production->scheduler;
+  const FrameScheduler& scheduler = *program.production->scheduler;
   const uint32_t due = scheduler.timing.nextDueTicks();
   const uint32_t now = ticksNow();
-  const bool goOn = playerTurn(*production, loopState);
+  const bool goOn = playerTurn(*program.production, program.loop);
   if (scheduler.timing.nextDueTicks() != due) virl_web_frame_drawn(due, now);
   if (goOn) return true;
   emscripten_cancel_main_loop();
-  shutDown(*production);
-  loopState = PlayerState{};
-  production.reset();
+  shutDown(*program.production);
+  program.loop = PlayerState{};
+  program.production.reset();
   virl_web_show_ended();
   return false;
 }
@@ -84,16 +92,16 @@ bool turn() {
 // Prepares seeking: timeline frames on the cursor, ahead to the end, in a
 // chunk that fits the budget.
 void prepare() {
-  TimelineSeek& seek = *loopState.seek;
-  if (!prepareOn || seek.preparedFrames() >= seek.lastFrame() + 1) return;
-  if (msUntilNextFrame(*production) < kChunkGapMs) return;
-  uint32_t chunk = static_cast<uint32_t>(kPrepareBudgetMs / prepareMsPerFrame);
+  TimelineSeek& seek = *program.loop.seek;
+  if (!program.prepareOn || seek.preparedFrames() >= seek.lastFrame() + 1) return;
+  if (msUntilNextFrame(*program.production) < kChunkGapMs) return;
+  uint32_t chunk = static_cast<uint32_t>(kPrepareBudgetMs / program.prepareMsPerFrame);
   if (chunk < 1) chunk = 1;
   if (chunk > kPrepareMaxChunk) chunk = kPrepareMaxChunk;
   const double start = emscripten_get_now();
-  const uint32_t drawn = seek.prepareAhead(shownFrame(*production), seek.lastFrame() + 1, chunk);
-  if (drawn > 0) prepareMsPerFrame = (emscripten_get_now() - start) / drawn;
-  prepareSpentMs += emscripten_get_now() - start;
+  const uint32_t drawn = seek.prepareAhead(shownFrame(*program.production), seek.lastFrame() + 1, chunk);
+  if (drawn > 0) program.prepareMsPerFrame = (emscripten_get_now() - start) / drawn;
+  program.prepareSpentMs += emscripten_get_now() - start;
 }
 
 // A timer set to the grid point wakes up to a millisecond early by the audio
@@ -108,13 +116,13 @@ constexpr uint32_t kWakeMarginMs = 1;
 // from the start of the wake).
 void loopStep() {
   const double start = emscripten_get_now();
-  while (turn() && msUntilNextFrame(*production) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
+  while (turn() && msUntilNextFrame(*program.production) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
-  if (!production) return;
-  turnsSpentMs += emscripten_get_now() - start;
+  if (!program.production) return;
+  program.turnsSpentMs += emscripten_get_now() - start;
   prepare();
   virl_web_after_wake();
-  const uint32_t wait = msUntilNextFrame(*production);
+  const uint32_t wait = msUntilNextFrame(*program.production);
   const double spentMs = emscripten_get_now() - start;
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
                                   static_cast<int>((wait > 0 ? wait + kWakeMarginMs : 0) + spentMs));
@@ -126,8 +134,8 @@ void loopStep() {
 // frame; then the real clock takes over with song time and the music
 // continuing from the next grid point.
 void startAt(uint32_t songMs) {
-  FrameScheduler& scheduler = *production->scheduler;
-  TimelineSeek& seek = *loopState.seek;
+  FrameScheduler& scheduler = *program.production->scheduler;
+  TimelineSeek& seek = *program.loop.seek;
   const uint32_t frame = seek.frameAt(songMs);
   seek.goToFrame(frame);
   seek.presentShown(scheduler.debugOverlay);
@@ -136,7 +144,7 @@ void startAt(uint32_t songMs) {
   emscripten_sleep(kSettleMs);
   const uint32_t next = (frame + 1) * kFramePeriodMs;
   scheduler.timing.seekTo(next, ticksNow(), frame + 1);
-  production->music.seekMs(next);
+  program.production->music.seekMs(next);
 }
 
 }  // namespace
@@ -147,37 +155,42 @@ void startAt(uint32_t songMs) {
 // frame the offline render shows there.
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   using namespace virl;
-  if (production) return;
+  if (program.production) return;
   demoSrand(1);  // every run starts the sequence anew, as a new process would
   Screen::configure(ScreenMode{});
-  production = std::make_unique<Production>();
-  loopState = PlayerState{};
-  prepareMsPerFrame = 1;
-  prepareSpentMs = 0;
-  turnsSpentMs = 0;
+  program.production = std::make_unique<Production>();
+  program.loop = PlayerState{};
+  program.prepareMsPerFrame = 1;
+  program.prepareSpentMs = 0;
+  program.turnsSpentMs = 0;
   setPresentYields(true);
-  startUp(*production, Sound::Play);
+  startUp(*program.production, Sound::Play);
   setPresentYields(false);
-  loopState.seek = std::make_unique<TimelineSeek>(*production);  // seeking starts from here: the timeline's start
+  program.loop.seek = std::make_unique<TimelineSeek>(*program.production);  // seeking starts from here: the timeline's start
   if (fromMs > 0) startAt(fromMs);  // a time past the show (a link can say anything) starts at the last frame
   emscripten_set_main_loop(loopStep, 0, 0);
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
 }
 
-// The page's controls: one player action (PlayerAction's value and its
-// argument) between animation frames; nothing outside a run.
+// The page's one door into the player: one action (PlayerAction's value and
+// its argument) between the timer's wakes, for a key, a control or a media
+// key alike; nothing outside a run. The audio delay's actions are refused:
+// the page keeps the delay on its own clock.
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_act(int32_t action, uint32_t arg) {
   using namespace virl;
-  if (!production || !loopState.seek || action <= 0 || action > static_cast<int32_t>(PlayerAction::SeekMs)) return;
-  playerAct(*production, loopState, PlayerCommand{static_cast<PlayerAction>(action), arg});
+  if (!program.production || !program.loop.seek || action <= 0 || action > static_cast<int32_t>(PlayerAction::Quit) ||
+      action == static_cast<int32_t>(PlayerAction::AudioDelayLess) ||
+      action == static_cast<int32_t>(PlayerAction::AudioDelayMore))
+    return;  // the page keeps the audio delay itself
+  playerAct(*program.production, program.loop, PlayerCommand{static_cast<PlayerAction>(action), arg});
 }
 
 // The song time of the frame the picture stands at (grid time after a seek);
 // -1 outside a run.
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
   using namespace virl;
-  if (!production || !loopState.seek) return -1;
-  return production->scheduler->songMs;
+  if (!program.production || !program.loop.seek) return -1;
+  return program.production->scheduler->songMs;
 }
 
 // Song time now, in ms: the page's clock (virl_web_now_ms) less the music
@@ -187,48 +200,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
 // early in a run.
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_song_ms() {
   using namespace virl;
-  if (!production) return 0;
-  return virl_web_now_ms() - static_cast<double>(static_cast<int32_t>(production->scheduler->timing.songStartTicks()));
+  if (!program.production) return 0;
+  return virl_web_now_ms() - static_cast<double>(static_cast<int32_t>(program.production->scheduler->timing.songStartTicks()));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_paused() {
-  return virl::production && virl::playerPaused(*virl::production) ? 1 : 0;
+  return virl::program.production && virl::playerPaused(*virl::program.production) ? 1 : 0;
 }
 
-// Frames the seek preparation has covered (the whole show once it is done).
-extern "C" EMSCRIPTEN_KEEPALIVE uint32_t virl_web_prepared_frames() {
-  return virl::loopState.seek ? virl::loopState.seek->preparedFrames() : 0;
-}
+// Turns the preparation of seeks off (on) from now on: the page holds it
+// while a frame waits for its sound, and a measuring script turns it off to
+// measure what it costs (through the page's test hook).
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_set_prepare(int32_t on) { virl::program.prepareOn = on != 0; }
 
-// The time the run spent preparing seeks, in ms.
-extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_prepare_ms() { return virl::prepareSpentMs; }
-
-// The time the run spent in the timer's turns (the frames drawn and handed to
-// the page), in ms: the program's own share of the tab's time.
-extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_turns_ms() { return virl::turnsSpentMs; }
-
-// Of that and everything else, the time spent presenting frames (widening the
-// changed rows and handing them to the canvas), in ms since the program started.
-extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_present_ms() { return virl::presentSpentMs(); }
-
-// Turns the preparation off (on) from now on: for measuring what it costs
-// (the page's test hook, virlHook.setPrepare).
-extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_set_prepare(int32_t on) { virl::prepareOn = on != 0; }
-
-// Bytes held by the saved points of the timeline.
-extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_saved_bytes() {
-  return virl::loopState.seek ? static_cast<double>(virl::loopState.seek->savedBytes()) : 0;
-}
-
-// The timeline for the page's seek bar: with position -1 the last frame a
-// seek goes to, else the first frame of that pattern position (-1 past the end).
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_timeline(int32_t position) {
+// What tests and measuring scripts read of the program, as one JSON text in a
+// buffer kept for the next call (the page's test hook, virlHook.measures):
+//   {"preparedFrames": frames the seek preparation has covered (the whole show once done),
+//    "savedBytes": bytes held by the timeline's saved points,
+//    "prepareMs": the run's time spent preparing seeks, ms,
+//    "turnsMs": the run's time in the timer's turns (frames drawn and handed to the page), ms,
+//    "presentMs": of that and everything else, the time spent presenting frames since the start, ms,
+//    "lastFrame": the last frame a seek goes to,
+//    "lastPatternFrame": the first frame of the last pattern position (the End key's)}
+// Nothing of the page's own path calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* virl_web_measures() {
   using namespace virl;
-  const uint32_t frames = timelineFrameCount();
-  if (position < 0) return static_cast<int32_t>(frames - 2);
-  for (uint32_t k = 0; k + 1 < frames; ++k)
-    if (positionAt(k * kFramePeriodMs) >= position) return static_cast<int32_t>(k);
-  return -1;
+  static std::string text;
+  const TimelineSeek* seek = program.loop.seek.get();
+  const uint32_t lastFrame = timelineFrameCount() - 2;
+  uint32_t lastPattern = lastFrame;
+  while (lastPattern > 0 && positionAt((lastPattern - 1) * kFramePeriodMs) == positionAt(lastFrame * kFramePeriodMs))
+    --lastPattern;
+  text = "{\"preparedFrames\":" + std::to_string(seek ? seek->preparedFrames() : 0);
+  text += ",\"savedBytes\":" + std::to_string(seek ? seek->savedBytes() : 0);
+  text += ",\"prepareMs\":" + std::to_string(program.prepareSpentMs);
+  text += ",\"turnsMs\":" + std::to_string(program.turnsSpentMs);
+  text += ",\"presentMs\":" + std::to_string(presentSpentMs());
+  text += ",\"lastFrame\":" + std::to_string(lastFrame);
+  text += ",\"lastPatternFrame\":" + std::to_string(lastPattern) + "}";
+  return text.c_str();
 }
 
 // Runs once the program and its data are loaded, before the start button can

@@ -1,6 +1,7 @@
 // The calls from the engine's browser side into the page (web_page_library.js,
 // linked as an Emscripten JS library; the page's side is src/web/site). Everything the browser offers the program
-// goes through here: the canvas, the keyboard, the clock and Web Audio.
+// goes through here: the canvas, the clock and Web Audio. The page's keys and
+// controls come the other way, as player actions (virl_web_act).
 // Under Node (the hash tool) only webNowMs is ever called.
 #pragma once
 #include <cstdint>
@@ -16,10 +17,6 @@ void virl_web_toggle_fullscreen(void);
 // time on it (the scheduler's music start) and the page asks the program for
 // song time (virl_web_song_ms) instead of keeping its own.
 double virl_web_now_ms(void);
-// The next queued key event: 0 when none, else key | down << 16 | alt << 17,
-// key being 27 (Escape), 13 (Return), 32 (Space), a lower-case letter, a
-// digit, ',' or '.', or 1, 2, 3, 4 for Left, Right, Home and End.
-int32_t virl_web_next_key(void);
 // Sets the page's title.
 void virl_web_set_title(const char* title);
 // Whether the page offers a sound device: during every run, as the page plays

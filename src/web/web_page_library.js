@@ -1,6 +1,6 @@
 // Emscripten JS library: the functions of web_page_library.h. Each hands over
 // to the page's object Module.virlPage (made by site/main.js from the page's
-// modules), which owns the canvas, the keyboard queue, the clock and the Web
+// modules), which owns the canvas, the clock and the Web
 // Audio graph. Under Node (the hash
 // run) there is no page: the clock is the process's, the caption goes
 // nowhere, and nothing else is called there.
@@ -14,9 +14,6 @@ mergeInto(LibraryManager.library, {
   virl_web_now_ms: function () {
     var page = Module['virlPage'];
     return page ? page.nowMs() : performance.now();
-  },
-  virl_web_next_key: function () {
-    return Module['virlPage'].nextKey();
   },
   virl_web_set_title: function (title) {
     if (Module['virlPage']) Module['virlPage'].setTitle(UTF8ToString(title));

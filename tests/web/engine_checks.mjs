@@ -98,16 +98,16 @@ function pageState() {
   const hook = window.virlHook, stats = window.virlStats;
   const audio = hook ? hook.audioContext() : null;
   const message = document.getElementById('message');
-  // The program's exports answer once its start-up has run (before, they throw).
+  // The program answers once it has loaded (before, the hook's calls into it throw).
   let program = false;
-  try { program = typeof Module === 'object' && Module.calledRun === true && Module._virl_web_shown_ms() >= -1; } catch (e) { /* not yet */ }
+  try { program = !!hook && typeof Module === 'object' && Module.calledRun === true && hook.shownMs() >= -1; } catch (e) { /* not yet */ }
   return {
     ready: !document.getElementById('start').disabled,
     runs: stats ? stats.runs : 0,
     frames: stats ? stats.frames.length : 0,
     held: stats ? stats.heldFrame !== null : false,
-    shown: program ? Module._virl_web_shown_ms() : -1,
-    paused: program ? Module._virl_web_paused() !== 0 : false,
+    shown: program ? hook.shownMs() : -1,
+    paused: program ? hook.paused() : false,
     hash: location.hash,
     audio: audio ? audio.state : 'none',
     trackMs: hook ? hook.trackMs() : 0,

@@ -80,9 +80,7 @@ function installTap() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
-    const program = window.Module;
-    if (program && program._virl_web_shown_ms)
-      heard.puts.push([performance.now(), program._virl_web_shown_ms(), program._virl_web_paused()]);
+    if (window.virlHook) heard.puts.push([performance.now(), virlHook.shownMs(), virlHook.paused()]);
   };
   // Each page starts with the sound on and no delay of its own.
   try {
@@ -104,7 +102,7 @@ async function analyse(actions) {
 
   if (!heard.reference) {
     const bytes = Module.FS.readFile('data/tirrowave.ogg');
-    const trackRate = JSON.parse(Module.UTF8ToString(Module._virl_web_facts())).audioRateHz;  // as the page decodes it
+    const trackRate = virlHook.facts.audioRateHz;  // as the page decodes it
     const track = await new OfflineAudioContext(2, 1, trackRate).decodeAudioData(bytes.slice().buffer);
     const offline = new OfflineAudioContext(1, Math.ceil(track.duration * rate), rate);
     const source = offline.createBufferSource();
@@ -211,7 +209,7 @@ async function analyse(actions) {
     return { frame: a + at, residual: energy > 0 ? best / energy : 0 };
   }
 
-  const puts = heard.puts.map(([at, song, paused]) => ({ at, song, paused: paused !== 0 }));
+  const puts = heard.puts.map(([at, song, paused]) => ({ at, song, paused }));
   const moving = (p) => p.song >= 0 && !p.paused;
   const hintOf = (put) => Math.round((put.song / 1000) * rate) - frameOf(put.at);
   const songHeard = (p, at) => ((frameOf(at) + p.d) / rate) * 1000;
@@ -346,7 +344,7 @@ export async function measureHeard({ openPage, sleep }) {
     // a few seconds into a run: a seek ahead of the preparation draws its way
     // there, and the preparation's chunks hold the page for longer than the
     // output latency on a busy machine, which would be measured here too.
-    for (let i = 0; i < 300 && (await page.evaluate(() => Module._virl_web_prepared_frames())) < 760; ++i) await sleep(50);
+    for (let i = 0; i < 300 && (await page.evaluate(() => virlHook.measures().preparedFrames)) < 760; ++i) await sleep(50);
     const steps = [
       ['seek', 'key', () => page.keyboard.press('ArrowRight')],
       ['seek', 'bar', async () => {  // one press on the bar: a drag's moves would seek more than once

@@ -30,22 +30,21 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 async function state(page) {
   return page.evaluate(() => ({
-    shown: Module._virl_web_shown_ms(), paused: Module._virl_web_paused() !== 0, hash: location.hash,
+    shown: virlHook.shownMs(), paused: virlHook.paused(), hash: location.hash,
     muted: virlHook.state.muted, help: !document.getElementById('help').hidden,
     controls: !document.getElementById('controls').hidden && !document.getElementById('stage').classList.contains('idle'),
     fullscreenRequests: window.fullscreenRequests || 0, seeks: virlStats.seeks.length,
-    frames: virlStats.frames.length, prepared: Module._virl_web_prepared_frames(),
-    last: Module._virl_web_timeline(-1), lastPattern: Module._virl_web_timeline(34),
+    frames: virlStats.frames.length, prepared: virlHook.measures().preparedFrames,
+    last: virlHook.measures().lastFrame, lastPattern: virlHook.measures().lastPatternFrame,
   }));
 }
 
-// Counts fullscreen requests (headless Chromium may refuse them).
+// Counts the page's requests for fullscreen, as the hook tells them
+// (headless Chromium may refuse them).
 async function spyFullscreen(page) {
   await page.evaluate(() => {
-    const stage = document.getElementById('stage');
-    const request = stage.requestFullscreen.bind(stage);
     window.fullscreenRequests = 0;
-    stage.requestFullscreen = () => { window.fullscreenRequests += 1; return request(); };
+    virlHook.listen((event, detail) => { if (event === 'fullscreen' && detail.on) window.fullscreenRequests += 1; });
   });
 }
 
@@ -128,7 +127,7 @@ export async function playerChecks({ browser, siteUrl, siteDir, shotDir, check, 
   s = await state(page);
   check('seeking is prepared for the whole show within 15 s of play', s.prepared >= s.last + 1,
     `${s.prepared} of ${s.last + 1} frames`);
-  const bytes = await page.evaluate(() => Module._virl_web_saved_bytes());
+  const bytes = await page.evaluate(() => virlHook.measures().savedBytes);
   check('the saved states stay under 64 MB', bytes < kStatesLimit, `${(bytes / 1048576).toFixed(1)} MB`);
 
   // ---- 20 seeks while playing: digits and arrows, drags on the bar ----

@@ -1,27 +1,49 @@
 // The control bar over the picture and what the picture itself takes: the
-// play, mute, volume, help and fullscreen controls, clicks, double-clicks and
-// taps on the picture, the bar hiding while playing after a while without
-// pointer movement (wake shows it), and tick(), which brings the page up to
-// date with the program after each wake of its timer.
+// start and play-again buttons and the poster, the play, mute, volume, help
+// and fullscreen controls, clicks, double-clicks and taps on the picture,
+// the bar hiding while playing after a while without pointer movement (wake
+// shows it), and tick(), which brings the page up to date with the program
+// after each wake of its timer. The buttons ask the player (act); the bar
+// follows the run through the state's watchers.
 import { state, update, watch } from './state.js';
-import { act, paused, shownMs } from './program.js';
-import { setMuted, setVolume } from './volume.js';
+import { paused, shownMs } from './program.js';
+import { act } from './player.js';
+import { setVolume } from './volume.js';
 import { icons } from './icons.js';
 import { canvas, fit, frameBox, stage, toggleFullscreen } from './screen.js';
 import { drawBar, isDragging, redrawBar, takeDrag } from './seekbar.js';
 import { afterTick } from './moment.js';
 import { setPlaybackState } from './media_session.js';
+import { hideMessage } from './message.js';
+import { askSoundAgain } from './sound.js';
 
 const kIdleMs = 2500;  // the control bar hides after this long without pointer movement
 const controls = document.getElementById('controls'), help = document.getElementById('help');
 const playButton = document.getElementById('play'), muteButton = document.getElementById('mute');
 const volumeSlider = document.getElementById('volume'), helpButton = document.getElementById('help-button');
 const fullscreenButton = document.getElementById('fullscreen');
+const intro = document.getElementById('intro'), startButton = document.getElementById('start');
+const againButton = document.getElementById('again'), poster = document.getElementById('poster');
+const message = document.getElementById('message');
 
 let idleTimer = 0;
 let lastPointer = 'mouse';  // the kind of pointer that last went down
 let pausedBefore = false;   // the pause the play button shows
 let frameTicks = false;     // an animation frame is asked for
+
+// ---- before and after a run ----
+
+// The line before the press: the keys where there is a keyboard (judged by a
+// fine pointer), a tap on a touch-only device.
+if (window.matchMedia && matchMedia('(any-pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches)
+  document.getElementById('hint').textContent = 'Tap start';
+
+// Whether Space or Enter would start a run (the start or play-again button shows, enabled).
+export function startOffered() {
+  return (!startButton.disabled && !intro.hidden) || !againButton.hidden;
+}
+startButton.addEventListener('click', () => act('start'));
+againButton.addEventListener('click', () => act('start'));
 
 // ---- the help ----
 export const helpOpen = () => !help.hidden;
@@ -43,19 +65,30 @@ stage.addEventListener('pointerdown', (event) => { lastPointer = event.pointerTy
 document.addEventListener('fullscreenchange', () => { fit(); wake(); });
 document.addEventListener('webkitfullscreenchange', () => { fit(); wake(); });
 
-// A run's start-up has finished: the bar comes up.
-export function showControls() {
-  controls.hidden = false;
-  pausedBefore = false;
-  redrawBar(false);
-  wake();
-}
-// The show has ended: the bar and the help go.
-export function hideControls() {
-  controls.hidden = true;
-  help.hidden = true;
-  stage.classList.remove('idle');
-}
+// A run starts: the intro, the play-again button, the message and the help
+// go; its start-up has finished: the poster goes and the bar comes up; the
+// show has ended: the bar and the help go and the page offers to play again.
+watch((changed) => {
+  if (changed.running === true) {
+    intro.hidden = true;
+    againButton.hidden = true;
+    hideMessage();
+    closeHelp();
+  }
+  if (changed.showing === true) {
+    poster.classList.add('gone');
+    controls.hidden = false;
+    pausedBefore = false;
+    redrawBar(false);
+    wake();
+  }
+  if (changed.running === false) {
+    controls.hidden = true;
+    help.hidden = true;
+    stage.classList.remove('idle');
+    againButton.hidden = false;
+  }
+});
 
 // ---- after each wake of the program ----
 // Brought up to date after each wake of the program's timer (at most once
@@ -125,7 +158,7 @@ stage.addEventListener('dblclick', (event) => {
   if (state.showing && onPicture(event) && lastPointer !== 'touch') toggleFullscreen();
 });
 playButton.addEventListener('click', () => { act('togglePause', 0); wake(); });
-muteButton.addEventListener('click', () => { setMuted(!state.muted); wake(); });
+muteButton.addEventListener('click', () => { act('toggleMute'); wake(); });
 fullscreenButton.addEventListener('click', () => { toggleFullscreen(); wake(); });
 helpButton.addEventListener('click', () => { toggleHelp(); wake(); });
 help.addEventListener('click', () => { help.hidden = true; });
@@ -133,3 +166,8 @@ help.addEventListener('click', () => { help.hidden = true; });
 // goes on pausing instead of pressing that button again.
 for (const button of [playButton, muteButton, fullscreenButton, helpButton])
   button.addEventListener('click', (event) => { if (event.detail > 0) button.blur(); });
+
+// While the sound waits for the audio context, a tap or click asks it again.
+message.addEventListener('click', askSoundAgain);
+stage.addEventListener('pointerdown', askSoundAgain);
+stage.addEventListener('touchend', askSoundAgain);

@@ -9,7 +9,8 @@ import { facts } from './program.js';
 import { decodeVorbis } from './vorbis.js';
 import { notify } from './hook.js';
 
-// Older Safari names the offline context with a prefix.
+// Older Safari names the contexts with a prefix.
+export const AudioContextType = window.AudioContext || window.webkitAudioContext;
 export const OfflineContextType = window.OfflineAudioContext || window.webkitOfflineAudioContext;
 
 const offlineContexts = new Map();  // rate -> an OfflineAudioContext to decode and make buffers with

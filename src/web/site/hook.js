@@ -1,7 +1,10 @@
-// The page's one window for tests and measuring scripts: window.virlHook.
-// The page tells it what happens (notify), it tells whoever listens; it keeps
-// no counts and no test switches of its own (the recorders live with the
-// tests, tests/web). Its fields:
+// The page's one window for tests and measuring scripts: window.virlHook,
+// documented in docs/web.md. The page tells it what happens (notify), it
+// tells whoever listens; it keeps no counts (the recorders live with the
+// tests, tests/web) and has one switch, for measuring (setPrepare). Tests
+// drive the page as a user does (keys, pointer, touch) and read this object;
+// the program's measuring export is read here alone, outside the page's own
+// path. Its fields:
 //   listen(fn)       calls fn(event, detail) for each of:
 //                      'run'    a run starts (a press of start or play again)
 //                      'shown'  the run's start-up has finished; detail.fromMs
@@ -19,11 +22,18 @@
 //                               decoder, 'browser' (decodeAudioData), 'page'
 //                               (the page's own, vorbis.js) or 'none' (the
 //                               show plays silent)
+//                      'fullscreen' the page asked the browser for fullscreen
+//                               (detail.on true) or to leave it (false)
 //   state            the page's state (state.js), to read
+//   facts            the program's facts (program.js), to read
 //   audioContext()   the page's AudioContext, null before the first press
 //   heardSongMs()    the song time being heard now, ms, null when nothing plays
 //   songMs()         the program's song time now, ms (what the picture's clock reads)
+//   shownMs()        song time of the frame the picture stands at, ms (-1 outside a run)
+//   paused()         whether the player is paused
 //   trackMs()        the track's length, ms (heard song times wrap at it)
+//   measures()       the program's measures: { preparedFrames, savedBytes,
+//                    prepareMs, turnsMs, presentMs, lastFrame, lastPatternFrame }
 //   setPrepare(on)   turns the program's preparation of seeks off or on from
 //                    now on (to measure what it costs)
 // main.js hands it the answers (provideHook), so that this module imports
@@ -35,7 +45,12 @@ export function notify(event, detail) {
   for (const listener of listeners) listener(event, detail);
 }
 
-// answers: { state, audioContext, heardSongMs, songMs, trackMs, setPrepare }.
+// The program's measuring export (web_main.cpp, virl_web_measures).
+function measures() {
+  return JSON.parse(Module.UTF8ToString(Module._virl_web_measures()));
+}
+
+// answers: { state, facts, audioContext, heardSongMs, songMs, shownMs, paused, trackMs, setPrepare }.
 export function provideHook(answers) {
-  window.virlHook = Object.freeze({ listen(fn) { listeners.push(fn); }, ...answers });
+  window.virlHook = Object.freeze({ listen(fn) { listeners.push(fn); }, measures, ...answers });
 }

@@ -1,24 +1,17 @@
 // Loading, and what to say when it cannot work (opened as a file, which
 // stops the modules from loading at all, index.html says itself): the checks for what the
 // browser must offer, the data and the program fetched (a missing file named
-// with its HTTP status), virl.js started with them, and the message line. The
-// start button is enabled once the program has loaded and its facts are read.
+// with its HTTP status), virl.js started with them (message.js says what
+// fails). The start button is enabled once the program has loaded and its
+// facts are read.
 import { facts, readFacts } from './program.js';
 import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
-import { AudioContextType } from './sound.js';
-import { OfflineContextType } from './decode.js';
+import { AudioContextType, OfflineContextType } from './decode.js';
 import { limitDelay } from './volume.js';
+import { showMessage } from './message.js';
 
-const startButton = document.getElementById('start'), message = document.getElementById('message');
-
-export function showMessage(text) {
-  message.textContent = text;
-  message.hidden = false;
-}
-export function hideMessage() {
-  message.hidden = true;
-}
+const startButton = document.getElementById('start');
 function refuse(text) {
   startButton.disabled = true;
   startButton.textContent = 'cannot start';

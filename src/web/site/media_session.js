@@ -1,18 +1,20 @@
 // The media session: headset buttons and lock-screen controls, the title and
-// artwork shown there, and the position and play state they show.
-import { act, facts, paused, shownMs } from './program.js';
+// artwork shown there, and the position and play state they show. Its
+// buttons ask the player (player.js hands its act in, so this module stays
+// below it).
+import { facts, paused, shownMs } from './program.js';
 import { state } from './state.js';
 
 const hasSession = 'mediaSession' in navigator;
 
-// Once, when the audio context is made (the first press).
-export function setUpMediaSession() {
+// Once, when the audio context is made (the first press): act(name, arg) is the player's.
+export function setUpMediaSession(act) {
   if (!hasSession) return;
   navigator.mediaSession.metadata = new MediaMetadata({ title: 'VIRL', artist: 'quastel',
     artwork: [{ src: 'icon.png', sizes: '64x64', type: 'image/png' }, { src: 'poster.png', sizes: '640x480', type: 'image/png' }] });
   const totalMs = () => facts.lastFrameMs;
   const handlers = {
-    play: () => { if (paused()) act('togglePause', 0); },
+    play: () => { if (state.showing && paused()) act('togglePause', 0); },
     pause: () => { if (state.showing && !paused()) act('togglePause', 0); },
     seekbackward: (d) => act('seekMs', Math.max(0, shownMs() - (d.seekOffset || 10) * 1000)),
     seekforward: (d) => act('seekMs', Math.min(totalMs(), shownMs() + (d.seekOffset || 10) * 1000)),

@@ -1,11 +1,9 @@
 // Links to a moment: "#t=" in the address. Read once for a run's start
 // (parseMoment); written back after every pause and seek, once the picture
 // shows where it went, together with the media session's position.
-import { keysWaiting } from './keys.js';
 import { updatePositionState } from './media_session.js';
 
-let momentDue = 0;            // a pause or seek happened: the address gets the time after this many ticks
-let momentAfterKeys = false;  // a key that pauses or seeks waits in the queue: the address follows its turn
+let momentDue = 0;  // a pause or seek happened: the address gets the time after this many ticks
 
 // "#t=" as media fragments write it: seconds (108, 108.5), h/m/s (1m48s) or
 // colons (1:48), optionally "npt:" and an end after a comma (ignored).
@@ -36,22 +34,10 @@ function writeMoment(ms) {
 export function momentSoon() {
   momentDue = Math.max(momentDue, 1);
 }
-// A key that pauses or seeks went into the queue: the address follows the
-// program's turn that takes it.
-export function momentAfterKey() {
-  momentAfterKeys = true;
-}
-
 // After each tick of the controls: shown is the shown frame's song time (ms),
 // pauseBegan whether the player paused since the tick before.
 export function afterTick(shown, pauseBegan) {
   if (pauseBegan) momentSoon();
-  // The program drains the queue in one turn and acts on every key in it,
-  // so once the queue is empty the picture shows the key's moment.
-  if (momentAfterKeys && !keysWaiting()) {
-    momentAfterKeys = false;
-    momentSoon();
-  }
   if (momentDue > 0 && --momentDue === 0) {
     writeMoment(shown);
     updatePositionState(shown);

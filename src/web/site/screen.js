@@ -40,12 +40,12 @@ window.addEventListener('resize', fit);
 // "fill the window" mode instead: the picture and its controls fixed over the
 // whole viewport at the largest size that fits, the page made a pixel taller
 // and scrolled by it so that a mobile browser may slide its bars away
-// (page.css, html.filled). The methods are looked up at each call: a test
-// may wrap them after the load.
+// (page.css, html.filled). Each request to enter or leave fullscreen is told
+// to the test hook ('fullscreen'): a headless engine may refuse it.
 const fullscreenButton = document.getElementById('fullscreen');
-const requestMethod = () => stage.requestFullscreen || stage.webkitRequestFullscreen;
-const exitMethod = () => document.exitFullscreen || document.webkitExitFullscreen;
-const hasFullscreen = typeof requestMethod() === 'function' && typeof exitMethod() === 'function' &&
+const requestMethod = stage.requestFullscreen || stage.webkitRequestFullscreen;
+const exitMethod = document.exitFullscreen || document.webkitExitFullscreen;
+const hasFullscreen = typeof requestMethod === 'function' && typeof exitMethod === 'function' &&
   document.fullscreenEnabled !== false && document.webkitFullscreenEnabled !== false;
 const canFill = !!(window.CSS && CSS.supports && CSS.supports('position', 'fixed'));
 
@@ -62,8 +62,10 @@ export function setFilled(on) {
 export function toggleFullscreen() {
   if (filledNow()) { setFilled(false); return; }
   if (!hasFullscreen) { if (canFill) setFilled(true); return; }
+  const on = !fullscreenNow();
+  notify('fullscreen', { on });
   try {
-    const done = fullscreenNow() ? exitMethod().call(document) : requestMethod().call(stage);
+    const done = on ? requestMethod.call(stage) : exitMethod.call(document);
     if (done && done.catch) done.catch(() => {});  // refused without a gesture: nothing to do
   } catch (e) { /* refused: nothing to do */ }
 }

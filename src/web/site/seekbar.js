@@ -2,9 +2,11 @@
 // facts), the tip naming the scene under the pointer, dragging (mouse and
 // touch) and the focused bar's arrows; the fill and the time text. A drag
 // leaves its latest point here (takeDrag) for the controls' next tick, so
-// that the program seeks at most once per tick.
+// that the program seeks at most once per tick; the focused bar's arrows ask
+// the player (act) at once.
 import { state } from './state.js';
-import { act, facts, shownMs } from './program.js';
+import { facts, shownMs } from './program.js';
+import { act } from './player.js';
 
 const seekBar = document.getElementById('seek'), fill = document.getElementById('fill');
 const marks = document.getElementById('marks'), tip = document.getElementById('tip');

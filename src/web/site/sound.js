@@ -3,7 +3,10 @@
 // the context, playing, pausing (decoding: decode.js; volume, mute and audio
 // delay: volume.js; the line about the sound: sound_line.js). Song time is
 // the program's, measured on this clock; this module keeps none of its own
-// and asks the program (program.js) for it on a pause.
+// and asks the program (program.js) for it on a pause. Its state is one
+// object, `sound`, written here alone. What waits for a start to be heard
+// (the picture, heard.js) registers with onTrackStart: this module calls up
+// through it and imports none of the modules above it.
 //
 // The clock: each run's starts at 0 on the press and runs on the page's own
 // clock (performance.now) until the music plays, from then on on the audio
@@ -14,7 +17,7 @@
 // program asks for, and the clock stands still until that start is heard:
 // the program's song time goes on from there with the sound (what it
 // presents meanwhile is held, heard.js). A pause stops the track at once and
-// the clock at the moment its end is heard (stopForPause); heard.js hands
+// the clock at the moment its end is heard (stopForPause); player.js hands
 // the pause to the program then.
 //
 // When the sound cannot play the show still does, silent, with a line saying
@@ -23,30 +26,37 @@
 // it run, and then the track starts at the song time of that moment.
 import { state } from './state.js';
 import { songMs } from './program.js';
-import { holdPicture } from './heard.js';
 import { notify } from './hook.js';
-import { decodeTrack } from './decode.js';
+import { AudioContextType, decodeTrack } from './decode.js';
 import { forgetSoundLine, noteSound, soundJoined, soundWaits, waitForSound } from './sound_line.js';
 import { volumeNode } from './volume.js';
 
-// Older Safari names the context with a prefix.
-export const AudioContextType = window.AudioContext || window.webkitAudioContext;
+const sound = Object.seal({
+  audio: null,              // the AudioContext, made on the first press of start
+  triedAudio: false,        // made or tried (an engine may have no sound device at all)
+  gain: null,               // the volume (volume.js's node), between the track and the output
+  track: null,              // the track being played (an AudioBuffer), null: the show plays silent
+  source: null,             // the node playing it, null while nothing plays
+  sourceStart: 0,           // the context time it starts at, s
+  sourceOffset: 0,          // its offset in the track there, s
+  trackPaused: false,       // the player is paused: the track waits to resume
+  pausedSongMs: 0,          // where the track resumes, song ms
+  clockOrigin: 0,           // performance.now() at the run's press, ms (the page's clock)
+  clockFromAudio: false,    // the clock runs on the audio clock (since the run's first play)
+  audioBaseMs: 0,           // the clock's reading at that switch, ms
+  audioBaseContext: 0,      // the heard context time at that switch, s
+  lastMs: 0,                // the clock's latest reading, ms (it never goes back)
+  silentFirstPlay: false,   // a #t= start: the program's first play (song time 0) is not played
+  awaitedTime: null,        // the context time the track last started at (s), until that start is heard
+  stopTime: null,           // a pause's stop (context s): the clock goes no further than its being heard
+  onStart: () => {},        // called after every start of the track (heard.js holds the picture)
+});
 
-let audio = null;             // made on the first press of start
-let triedAudio = false;       // made or tried (an engine may have no sound device at all)
-let gain = null;              // the volume (volume.js's node), between the track and the output
-let track = null;             // the track being played (an AudioBuffer)
-let source = null;            // the node playing it
-let sourceStart = 0, sourceOffset = 0;  // the context time it starts at and its offset there (s)
-let trackPaused = false;
-let pausedSongMs = 0;         // where the track resumes, song ms
-let clockOrigin = 0;          // performance.now() at the run's press
-let clockFromAudio = false;   // the clock runs on the audio clock (since the run's first play)
-let audioBaseMs = 0, audioBaseContext = 0;  // the clock's reading and the context time at that switch
-let lastMs = 0;               // the clock's latest reading (it never goes back)
-let silentFirstPlay = false;  // a #t= start: the program's first play (song time 0) is not played
-let awaitedTime = null;       // the context time the track last started at, until that start is heard
-let stopTime = null;          // a pause's stop: the clock goes no further than its being heard
+// Calls fn after every start of the track (the start, a seek, a resume),
+// while msUntilHeard() says how long until it is heard.
+export function onTrackStart(fn) {
+  sound.onStart = fn;
+}
 
 // ---- the clock ----
 
@@ -55,24 +65,25 @@ let stopTime = null;          // a pause's stop: the clock goes no further than 
 // stalls), less the listener's audio delay.
 function heardTime() {
   const delay = state.audioDelayMs / 1000;
-  if (audio.state === 'running' && audio.getOutputTimestamp) {
-    const stamp = audio.getOutputTimestamp();
+  if (sound.audio.state === 'running' && sound.audio.getOutputTimestamp) {
+    const stamp = sound.audio.getOutputTimestamp();
     if (stamp.performanceTime > 0) {
       const since = Math.min(Math.max(performance.now() - stamp.performanceTime, 0), 100);
       return stamp.contextTime + since / 1000 - delay;
     }
   }
-  return audio.currentTime - delay;
+  return sound.audio.currentTime - delay;
 }
 
 // The run's clock, ms since its press.
 export function nowMs() {
-  let t = clockFromAudio ? audioBaseMs + (heardTime() - audioBaseContext) * 1000 : performance.now() - clockOrigin;
+  let t = sound.clockFromAudio ? sound.audioBaseMs + (heardTime() - sound.audioBaseContext) * 1000
+    : performance.now() - sound.clockOrigin;
   // A pause waiting for its sound's end: song time goes no further than that
   // end, even if the pause reaches the program late.
-  if (stopTime !== null) t = Math.min(t, audioBaseMs + (stopTime - audioBaseContext) * 1000);
-  if (t < lastMs) t = lastMs;
-  lastMs = t;
+  if (sound.stopTime !== null) t = Math.min(t, sound.audioBaseMs + (sound.stopTime - sound.audioBaseContext) * 1000);
+  if (t < sound.lastMs) t = sound.lastMs;
+  sound.lastMs = t;
   return t;
 }
 
@@ -80,37 +91,37 @@ export function nowMs() {
 // desktop run starts, on the page's clock until the music plays. fromMs is
 // the run's #t= moment (0: the start).
 export function startClock(fromMs) {
-  clockOrigin = performance.now();
-  clockFromAudio = false;
-  trackPaused = false;
-  lastMs = 0;
-  silentFirstPlay = fromMs > 0;
-  awaitedTime = null;
-  stopTime = null;
+  sound.clockOrigin = performance.now();
+  sound.clockFromAudio = false;
+  sound.trackPaused = false;
+  sound.lastMs = 0;
+  sound.silentFirstPlay = fromMs > 0;
+  sound.awaitedTime = null;
+  sound.stopTime = null;
   forgetSoundLine();
 }
 
 // The clock goes back to the page's own, continuing from its latest reading.
 function toPageClock() {
-  if (!clockFromAudio) return;
-  clockOrigin = performance.now() - nowMs();
-  clockFromAudio = false;
+  if (!sound.clockFromAudio) return;
+  sound.clockOrigin = performance.now() - nowMs();
+  sound.clockFromAudio = false;
 }
 
 // Ms until the track's latest start is heard; 0 once it is, or when nothing plays.
 export function msUntilHeard() {
-  if (awaitedTime === null) return 0;
-  const ms = source ? (awaitedTime - heardTime()) * 1000 : 0;
-  if (ms <= 0) awaitedTime = null;
+  if (sound.awaitedTime === null) return 0;
+  const ms = sound.source ? (sound.awaitedTime - heardTime()) * 1000 : 0;
+  if (ms <= 0) sound.awaitedTime = null;
   return Math.max(0, ms);
 }
 
 // The song time being heard now, ms, or null when nothing plays.
 export function heardSongMs() {
-  if (!source || trackPaused) return null;
+  if (!sound.source || sound.trackPaused) return null;
   const heard = heardTime();
-  if (heard < sourceStart) return null;
-  return ((sourceOffset + heard - sourceStart) % track.duration) * 1000;
+  if (heard < sound.sourceStart) return null;
+  return ((sound.sourceOffset + heard - sound.sourceStart) % sound.track.duration) * 1000;
 }
 
 // ---- the audio context ----
@@ -119,27 +130,27 @@ export function heardSongMs() {
 // and has it run; true when it was made now.
 export function openAudio() {
   let made = false;
-  if (!audio && !triedAudio) {
-    triedAudio = true;
+  if (!sound.audio && !sound.triedAudio) {
+    sound.triedAudio = true;
     made = true;
     try {
-      audio = new AudioContextType({ latencyHint: 'playback' });
-      gain = volumeNode(audio);
-      audio.addEventListener('statechange', onAudioState);
+      sound.audio = new AudioContextType({ latencyHint: 'playback' });
+      sound.gain = volumeNode(sound.audio);
+      sound.audio.addEventListener('statechange', onAudioState);
     } catch (e) {
-      audio = null;  // no sound device at all: the show plays silent
+      sound.audio = null;  // no sound device at all: the show plays silent
     }
   }
-  if (audio && audio.state !== 'running') {
-    const resumed = audio.resume();
+  if (sound.audio && sound.audio.state !== 'running') {
+    const resumed = sound.audio.resume();
     if (resumed && resumed.catch) resumed.catch(() => {});
   }
   return made;
 }
 // The program's sound device: there is one for every run, silent without a context.
 export const audioOpen = () => state.running;
-export const audioContext = () => audio;
-export const trackMs = () => (track ? track.duration * 1000 : 0);
+export const audioContext = () => sound.audio;
+export const trackMs = () => (sound.track ? sound.track.duration * 1000 : 0);
 
 // ---- the track ----
 
@@ -150,20 +161,20 @@ export const trackMs = () => (track ? track.duration * 1000 : 0);
 export function loadTrack(path) {
   const entry = decodeTrack(path);
   if (entry.state === 1) {
-    track = audio ? entry.buffer : null;
+    sound.track = sound.audio ? entry.buffer : null;
     if (!state.running) return 1;  // decoded before the press: the run's load says the rest
-    if (!audio) noteSound('this browser has no sound device: the show plays without sound');
-    else if (!track) noteSound('the music could not be decoded: the show plays without sound');
+    if (!sound.audio) noteSound('this browser has no sound device: the show plays without sound');
+    else if (!sound.track) noteSound('the music could not be decoded: the show plays without sound');
   }
   return entry.state;
 }
 
 // Stops the track now (the sound already on its way to the output is still heard).
 export function stopTrack() {
-  if (source) {
-    source.stop();
-    source.disconnect();
-    source = null;
+  if (sound.source) {
+    sound.source.stop();
+    sound.source.disconnect();
+    sound.source = null;
   }
 }
 
@@ -175,86 +186,95 @@ export function stopTrack() {
 // the old place is heard after the new one begins.
 function startSource(songMs) {
   stopTrack();
-  if (audio.state !== 'running') {
+  if (sound.audio.state !== 'running') {
     waitForSound();  // no sound for now: the picture goes on on the page's clock
     return;
   }
   soundJoined();
-  source = audio.createBufferSource();
-  source.buffer = track;
-  source.loop = true;
-  source.connect(gain);
-  const startAt = audio.currentTime;
+  sound.source = sound.audio.createBufferSource();
+  sound.source.buffer = sound.track;
+  sound.source.loop = true;
+  sound.source.connect(sound.gain);
+  const startAt = sound.audio.currentTime;
   const clock = nowMs();
-  sourceStart = startAt;
-  sourceOffset = (Math.max(0, songMs) / 1000) % track.duration;
-  source.start(startAt, sourceOffset);
-  audioBaseMs = clock;
-  audioBaseContext = startAt;
-  clockFromAudio = true;
-  awaitedTime = startAt;
-  holdPicture();
+  sound.sourceStart = startAt;
+  sound.sourceOffset = (Math.max(0, songMs) / 1000) % sound.track.duration;
+  sound.source.start(startAt, sound.sourceOffset);
+  sound.audioBaseMs = clock;
+  sound.audioBaseContext = startAt;
+  sound.clockFromAudio = true;
+  sound.awaitedTime = startAt;
+  sound.onStart();
 }
 
 // Plays the track from songMs, looping; while paused, moves the point it resumes from.
 export function playTrack(songMs) {
-  if (!track) return;
-  if (silentFirstPlay) {
+  if (!sound.track) return;
+  if (sound.silentFirstPlay) {
     // A #t= start: the program moves the music to the link's moment as soon
     // as it has drawn its way there; the song's start is not played meanwhile.
-    silentFirstPlay = false;
+    sound.silentFirstPlay = false;
     return;
   }
-  if (trackPaused) pausedSongMs = songMs;
+  if (sound.trackPaused) sound.pausedSongMs = songMs;
   else startSource(songMs);
-  notify('play', { songMs, paused: trackPaused });
+  notify('play', { songMs, paused: sound.trackPaused });
 }
 
-// Whether the track plays (a pause then goes through heard.js).
-export const trackPlaying = () => source !== null && !trackPaused;
+// Whether the track plays (a pause then waits for its end to be heard, player.js).
+export const trackPlaying = () => sound.source !== null && !sound.trackPaused;
 
 // A pause's first half: stops the track now and the clock at the moment the
-// stop is heard; returns the ms until then. heard.js hands the pause to the
+// stop is heard; returns the ms until then. player.js hands the pause to the
 // program then (pauseTrack), and releases the clock after it (releaseStop).
 export function stopForPause() {
-  stopTime = audio.currentTime;
+  sound.stopTime = sound.audio.currentTime;
   stopTrack();
   return msUntilStopHeard();
 }
 export function msUntilStopHeard() {
-  return stopTime === null ? 0 : Math.max(0, (stopTime - heardTime()) * 1000);
+  return sound.stopTime === null ? 0 : Math.max(0, (sound.stopTime - heardTime()) * 1000);
 }
 export function releaseStop() {
-  stopTime = null;
+  sound.stopTime = null;
 }
 
 // Pausing stops the track (unless stopForPause did) and keeps the context
 // (and so the clock) running; it resumes from the program's song time at the pause.
 export function pauseTrack() {
-  if (!track || trackPaused) return;
-  pausedSongMs = songMs();
-  trackPaused = true;
+  if (!sound.track || sound.trackPaused) return;
+  sound.pausedSongMs = songMs();
+  sound.trackPaused = true;
   stopTrack();
 }
 export function resumeTrack() {
-  if (!track || !trackPaused) return;
-  trackPaused = false;
-  startSource(pausedSongMs);
+  if (!sound.track || !sound.trackPaused) return;
+  sound.trackPaused = false;
+  startSource(sound.pausedSongMs);
 }
 
 // ---- when the context does not run ----
 
+// A tap or key while the sound waits: ask the context again (only inside a
+// gesture may it start).
+export function askSoundAgain() {
+  const audio = sound.audio;
+  if (!soundWaits() || !audio || audio.state === 'running' || audio.state === 'closed') return;
+  const resumed = audio.resume();
+  if (resumed && resumed.catch) resumed.catch(() => {});
+}
+
 // The context started or stopped running under the show.
 function onAudioState() {
-  if (!state.running || !track) return;
-  if (audio.state === 'running') {
-    if (soundWaits() && !trackPaused) startSource(songMs());
+  if (!state.running || !sound.track) return;
+  if (sound.audio.state === 'running') {
+    if (soundWaits() && !sound.trackPaused) startSource(songMs());
     else if (soundWaits()) soundJoined();
-  } else if (source || clockFromAudio) {
+  } else if (sound.source || sound.clockFromAudio) {
     // Stopped (an interruption): the picture goes on without the sound, on
     // the page's clock from the same reading, so song time carries on.
     stopTrack();
     toPageClock();
-    if (!trackPaused) waitForSound();
+    if (!sound.trackPaused) waitForSound();
   }
 }

@@ -4,52 +4,41 @@
 // line shows only once the context has kept the sound waiting for a second
 // of a run, and goes as soon as the sound joins; the other lines stay. A new
 // run forgets the line and the wait (forgetSoundLine). sound.js says when the
-// sound waits and when it joins; while it waits, any tap or key asks the
-// audio context again (only inside a gesture may it start).
+// sound waits and when it joins, and asks the context again on a tap or key
+// while it waits (only inside a gesture may it start).
 import { state } from './state.js';
-import { hideMessage, showMessage } from './loader.js';
-import { audioContext } from './sound.js';
+import { hideMessage, showMessage } from './message.js';
 
 const kSoundWaitMs = 1000;    // how long a context may take to start running before the line shows
 const kSoundBlocked = 'sound is blocked or unavailable: the show plays without it (tap or press a key to try again)';
-let soundWaiting = false;     // the track should be heard but the context is not running
-let soundTimer = 0;
-let soundLine = '';           // the line about the sound on show, or ''
+const line = Object.seal({
+  waiting: false,  // the track should be heard but the context is not running
+  timer: 0,        // set to kSoundWaitMs after the wait began: the blocked line shows then
+  text: '',        // the line about the sound on show, or ''
+});
 
 // Whether the track should be heard but the context is not running.
-export const soundWaits = () => soundWaiting;
+export const soundWaits = () => line.waiting;
 
 export function noteSound(text) {
-  soundLine = text;
+  line.text = text;
   showMessage(text);
 }
 export function waitForSound() {
-  soundWaiting = true;
-  clearTimeout(soundTimer);
-  soundTimer = setTimeout(() => { if (soundWaiting && state.running) noteSound(kSoundBlocked); }, kSoundWaitMs);
+  line.waiting = true;
+  clearTimeout(line.timer);
+  line.timer = setTimeout(() => { if (line.waiting && state.running) noteSound(kSoundBlocked); }, kSoundWaitMs);
 }
 export function soundJoined() {
-  soundWaiting = false;
-  clearTimeout(soundTimer);
-  if (soundLine === kSoundBlocked) {
+  line.waiting = false;
+  clearTimeout(line.timer);
+  if (line.text === kSoundBlocked) {
     hideMessage();
-    soundLine = '';
+    line.text = '';
   }
 }
 export function forgetSoundLine() {
-  soundWaiting = false;
-  clearTimeout(soundTimer);
-  soundLine = '';
+  line.waiting = false;
+  clearTimeout(line.timer);
+  line.text = '';
 }
-
-// A gesture while the sound waits: ask the context again.
-export function retrySound() {
-  const audio = audioContext();
-  if (!soundWaiting || !audio || audio.state === 'running' || audio.state === 'closed') return;
-  const resumed = audio.resume();
-  if (resumed && resumed.catch) resumed.catch(() => {});
-}
-const message = document.getElementById('message'), stage = document.getElementById('stage');
-message.addEventListener('click', retrySound);
-stage.addEventListener('pointerdown', retrySound);
-stage.addEventListener('touchend', retrySound);
