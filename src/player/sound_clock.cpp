@@ -115,10 +115,13 @@ void SoundClock::takeReadings(const SoundClockInputs& in) {
 uint32_t SoundClock::earliestStart(const SoundClockInputs& in) {
   const uint32_t now = in.nowTicks;
   const MusicProgress& music = in.music;
-  // Song time stays within what the mixer has handed out, and while holding
-  // at the shown frame (after a seek, until a reading; at the start, until
-  // the sound is seen to play).
-  uint32_t earliest = now - static_cast<uint32_t>(music.handedFrames / kFramesPerMs);
+  // Song time stays within what the mixer has handed out (a negative manual
+  // delay puts the picture that much ahead of the sound on purpose, so it
+  // may pass it by as much), and while holding at the shown frame (after a
+  // seek, until a reading; at the start, until the sound is seen to play).
+  const int32_t delayMs = std::clamp(in.audioDelayMs, -kAudioDelayLimitMs, kAudioDelayLimitMs);
+  const uint32_t aheadMs = delayMs < 0 ? static_cast<uint32_t>(-delayMs) : 0;
+  uint32_t earliest = now - static_cast<uint32_t>(music.handedFrames / kFramesPerMs) - aheadMs;
   // Before the first frame song time stays a frame below 0, so the first
   // frame too waits for the sound and the loading bar stays up until then.
   if (holding) atLeast(earliest, in.drawnAny ? now - in.shownSongMs : now + kFramePeriodMs);
@@ -167,7 +170,7 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
   // Song time leads the sound by the time a frame takes to reach the screen,
   // so that a frame is presented when its song time is heard (and by the aim).
   const int32_t leadMs = static_cast<int32_t>(std::lround(presentLeadMs)) + kSoundAfterPictureMs;
-  const uint32_t start = sync.steer(in.songStartTicks, in.audioDelayMs - leadMs, earliest, now);
+  const uint32_t start = sync.steer(in.songStartTicks, in.audioDelayMs, earliest, now, leadMs);
   out.moveStart = start != in.songStartTicks;
   out.songStartTicks = start;
   out.holding = holding;

@@ -18,7 +18,8 @@
 // device that plays (SDL's dummy or disk driver) song time stays on the
 // clock. Invariants: song time never goes back, moves by at most a slew of
 // kSlewMsPerFrame a frame within a frame of the sound, and never passes what
-// the mixer has handed out. Pure: no clock, device or global is read; a
+// the mixer has handed out by more than a negative manual delay asks (the
+// picture then leads by moving song time, every frame on the song's grid). Pure: no clock, device or global is read; a
 // platform gathers the inputs and applies the output (app/sound_clock.h
 // on the desktop).
 #pragma once

@@ -22,8 +22,9 @@ void SoundSync::observe(double startTick) {
   if (count < kReadings) ++count;
 }
 
-uint32_t SoundSync::steer(uint32_t musicStartTicks, int32_t delayMs, uint32_t earliestStart, uint32_t nowTicks) {
-  delayMs = std::clamp(delayMs, -kAudioDelayLimitMs, kAudioDelayLimitMs);
+uint32_t SoundSync::steer(uint32_t musicStartTicks, int32_t delayMs, uint32_t earliestStart, uint32_t nowTicks,
+                          int32_t leadMs) {
+  delayMs = std::clamp(delayMs, -kAudioDelayLimitMs, kAudioDelayLimitMs) - leadMs;
   uint32_t start = musicStartTicks;
   if (count > 0) {
     double sorted[kReadings];

@@ -39,7 +39,10 @@ class SoundSync {
   // earliestStart: a start before it would put song time past what the
   // mixer has handed out (now less the handed song time).
   // nowTicks paces the slew (at most kSlewMsPerFrame per frame period).
-  uint32_t steer(uint32_t musicStartTicks, int32_t delayMs, uint32_t earliestStart, uint32_t nowTicks);
+  // leadMs puts song time that much further ahead of the sound, on top of
+  // the delay clamped to its range (the time a frame takes to the screen).
+  uint32_t steer(uint32_t musicStartTicks, int32_t delayMs, uint32_t earliestStart, uint32_t nowTicks,
+                 int32_t leadMs = 0);
   // The readings' start less the current one after the latest steer (ms;
   // positive: song time is ahead of the sound).
   int32_t lastDifference() const { return difference; }

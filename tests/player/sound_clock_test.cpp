@@ -93,6 +93,59 @@ struct Replay {
   }
 };
 
+// The player around the step: a SongTiming moved by its output, pausing,
+// resuming and seeking as the recorded turns did, and a frame drawn when due.
+class ReplayedPlayer {
+ public:
+  struct Result {
+    double songMs;         // song time after the turn's move
+    int32_t movedMs;       // the start's move (> 0: later, song time back)
+    bool seeked;
+    bool drew;
+    SoundClockOutput out;
+  };
+  ReplayedPlayer(uint32_t firstTick, uint32_t seeks) : previousSeeks(seeks) {
+    clock.begin(firstTick, true, true);
+    timing.startSongAt(firstTick);
+    timing.dueAtFrame(0);
+  }
+  Result turn(const Turn& t, int32_t delayMs) {
+    SoundClockInputs in = t.in;
+    in.audioDelayMs = delayMs;
+    const uint32_t now = in.nowTicks;
+    if (in.paused && !timing.paused()) timing.pause(now);
+    if (!in.paused && timing.paused()) timing.resume(now, shownMs / kFramePeriodMs);
+    Result r{};
+    r.seeked = in.seeks != previousSeeks;
+    previousSeeks = in.seeks;
+    if (r.seeked) {
+      timing.seekTo(t.seekSongMs, now, t.seekSongMs / kFramePeriodMs + 1);
+      shownMs = t.seekSongMs;
+    }
+    in.songStartTicks = timing.songStartTicks();
+    in.shownSongMs = shownMs;
+    in.drawnAny = drawnAny;
+    r.out = clock.step(in);
+    if (r.out.moveStart) timing.moveSongStart(r.out.songStartTicks, now);
+    r.movedMs = r.out.moveStart ? static_cast<int32_t>(r.out.songStartTicks - in.songStartTicks) : 0;
+    r.songMs = static_cast<int32_t>(timing.songMsAt(now));
+    r.drew = timing.takeDueFrame(now);
+    if (r.drew) {
+      shownMs = timing.songMsAt(now);
+      drawnAny = true;
+      clock.framePresented(0);
+    }
+    return r;
+  }
+  bool drawnAny = false;
+  uint32_t shownMs = 0;
+
+ private:
+  SoundClock clock;
+  SongTiming timing;
+  uint32_t previousSeeks;
+};
+
 TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
   const auto readings = loadReadings();
   const Case cases[] = {
@@ -111,16 +164,8 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
     ASSERT_NE(found, readings.end());
     const std::vector<Turn>& turns = found->second;
     ASSERT_GT(turns.size(), 50u);
-
-    SoundClock clock;
-    SongTiming timing;
-    clock.begin(turns.front().in.nowTicks, true, true);
-    timing.startSongAt(turns.front().in.nowTicks);
-    timing.dueAtFrame(0);
-    bool drawnAny = false;
-    uint32_t shownMs = 0;
+    ReplayedPlayer player(turns.front().in.nowTicks, turns.front().in.seeks);
     uint32_t lastDrawnMs = 0;
-    uint32_t previousSeeks = turns.front().in.seeks;
     double previousSongMs = 0;
     std::vector<double> starts;  // the latest readings' starts of one epoch
     uint32_t serialSeen = 0;
@@ -129,37 +174,25 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
     uint32_t previousAtTicks = 0;
     Replay replay;
     for (const Turn& t : turns) {
-      SoundClockInputs in = t.in;
-      const uint32_t now = in.nowTicks;
-      if (in.paused && !timing.paused()) timing.pause(now);
-      if (!in.paused && timing.paused()) timing.resume(now, shownMs / kFramePeriodMs);
-      const bool seeked = in.seeks != previousSeeks;
-      previousSeeks = in.seeks;
-      if (seeked) {
-        timing.seekTo(t.seekSongMs, now, t.seekSongMs / kFramePeriodMs + 1);
-        shownMs = lastDrawnMs = t.seekSongMs;
-      }
-      in.songStartTicks = timing.songStartTicks();
-      in.shownSongMs = shownMs;
-      in.drawnAny = drawnAny;
-      const SoundClockOutput out = clock.step(in);
-      if (out.moveStart) timing.moveSongStart(out.songStartTicks, now);
-      const double songMs = static_cast<int32_t>(timing.songMsAt(now));
+      const uint32_t now = t.in.nowTicks;
+      const bool drawnBefore = player.drawnAny;
+      const ReplayedPlayer::Result turn = player.turn(t, 0);
+      if (turn.seeked) lastDrawnMs = t.seekSongMs;
+      const double songMs = turn.songMs;
       // A start moved later by up to a frame is slewed: song time may run
       // slower, never back by more than a slew (a hold keeps it standing).
-      const int32_t moved = static_cast<int32_t>(out.songStartTicks - in.songStartTicks);
-      if (out.moveStart && moved > SoundSync::kSlewMsPerFrame && moved <= SoundSync::kStepBeyondMs && drawnAny &&
-          !seeked && songMs < previousSongMs)
+      if (turn.movedMs > SoundSync::kSlewMsPerFrame && turn.movedMs <= SoundSync::kStepBeyondMs && drawnBefore &&
+          !turn.seeked && songMs < previousSongMs)
         replay.fault("song time taken back more than a slew", now, previousSongMs - songMs);
       previousSongMs = songMs;
       // The sound's start as the latest readings of this stretch of play
       // put it (their median), once there are enough of them.
-      const SoundReading& r = in.reading;
+      const SoundReading& r = t.in.reading;
       if (r.serial != serialSeen) {
         serialSeen = r.serial;
         if (r.musicEpoch != readingsEpoch) starts.clear();
         readingsEpoch = r.musicEpoch;
-        if (r.musicPlaying && r.musicEpoch == in.music.epoch && r.handedFrames >= 1024) {
+        if (r.musicPlaying && r.musicEpoch == t.in.music.epoch && r.handedFrames >= 1024) {
           // Only while the sound moves on: by at least half the time between two readings.
           const double start = heardStart(r);
           const double heardMs = r.atTicks - start;
@@ -172,7 +205,7 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
       }
       bool steady = false;
       for (const Window& w : c.steady) steady = steady || (now >= w.from && now <= w.to);
-      if (steady && !in.paused && drawnAny && starts.size() == SoundSync::kReadings) {
+      if (steady && !t.in.paused && drawnBefore && starts.size() == SoundSync::kReadings) {
         std::vector<double> sorted = starts;
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double soundMs = now - sorted[sorted.size() / 2] + kAimMs;  // the song time to show now
@@ -180,20 +213,58 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
           replay.fault("song time behind the sound", now, songMs - soundMs);
         if (songMs > soundMs + kFramePeriodMs) replay.fault("song time far ahead of the sound", now, songMs - soundMs);
       }
-      if (timing.takeDueFrame(now)) {
-        shownMs = timing.songMsAt(now);
+      if (turn.drew) {
+        const uint32_t shownMs = player.shownMs;
         if (now < c.soundFrom) replay.fault("a frame before the sound", now, shownMs);
-        if (drawnAny && !seeked && shownMs <= lastDrawnMs) replay.fault("a frame went back", now, shownMs);
+        if (drawnBefore && !turn.seeked && shownMs <= lastDrawnMs) replay.fault("a frame went back", now, shownMs);
         for (const Window& w : c.stands)
-          if (drawnAny && now >= w.from && now <= w.to && shownMs > lastDrawnMs + kFramePeriodMs)
+          if (drawnBefore && now >= w.from && now <= w.to && shownMs > lastDrawnMs + kFramePeriodMs)
             replay.fault("song time moved while the sound stood", now, shownMs - lastDrawnMs);
         lastDrawnMs = shownMs;
-        drawnAny = true;
-        clock.framePresented(0);
       }
     }
-    EXPECT_TRUE(drawnAny);
+    EXPECT_TRUE(player.drawnAny);
     for (const std::string& f : replay.faults) ADD_FAILURE() << f;
+  }
+}
+
+// The manual audio delay over the same readings: once the sound plays
+// steadily song time is the delay's opposite ahead of where it is without
+// one (a negative delay puts the picture ahead of the sound, past what the
+// mixer has handed out), and it gets there by moving song time, not by
+// skipping frames: in steady play the start only slews.
+TEST(SoundClock, ManualDelayMovesSongTimeByItsValue) {
+  const auto readings = loadReadings();
+  struct DelayCase {
+    const char* section;
+    int32_t delayMs;
+    Window steady;
+  };
+  const DelayCase cases[] = {
+      {"fill", -100, {2600, 3200}},        {"fill", -60, {2600, 3200}},         {"fill", -30, {2600, 3200}},
+      {"fill", 100, {2600, 3200}},         {"fill", -1000, {2600, 3200}},       {"large_buffer", -100, {2600, 4000}},
+      {"large_buffer", -60, {2600, 4000}}, {"large_buffer", 100, {2600, 4000}}, {"jitter", -100, {2600, 4500}},
+  };
+  for (const DelayCase& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + " delay " + std::to_string(c.delayMs));
+    const std::vector<Turn>& turns = readings.at(c.section);
+    ReplayedPlayer plain(turns.front().in.nowTicks, 0);
+    ReplayedPlayer delayed(turns.front().in.nowTicks, 0);
+    std::vector<double> offsets;
+    int jumps = 0;
+    for (const Turn& t : turns) {
+      const ReplayedPlayer::Result a = plain.turn(t, 0);
+      const ReplayedPlayer::Result b = delayed.turn(t, c.delayMs);
+      if (t.in.nowTicks < c.steady.from || t.in.nowTicks > c.steady.to) continue;
+      offsets.push_back(b.songMs - a.songMs);
+      // A move beyond a slew that the player without the delay does not make.
+      if (std::abs(b.movedMs) > SoundSync::kSlewMsPerFrame && std::abs(b.movedMs - a.movedMs) > SoundSync::kSlewMsPerFrame)
+        ++jumps;
+    }
+    ASSERT_GT(offsets.size(), 10u);
+    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
+    EXPECT_NEAR(offsets[offsets.size() / 2], -c.delayMs, 2);
+    EXPECT_EQ(jumps, 0) << "moves of the start beyond a slew in steady play";
   }
 }
 
