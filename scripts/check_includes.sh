@@ -2,7 +2,7 @@
 # Checks the include graph of src/ between folders. The written program is
 # driver, sync, gfx, 3d and scenes; base is a floor of small pieces they use
 # (the random sequence, the tick source, integer parsing); everything else
-# (app, seek, render, web) is an addition built around them. Fails on
+# (app, seek, render, web, win, winapp) is an addition built around them. Fails on
 #   - an include from a written folder into anything but a written folder or base,
 #   - an include between written folders that is not listed below,
 #   - an include from base into any other folder,
@@ -46,6 +46,13 @@ declare -A forbidden=(
   ["player app"]="the player is shared: the desktop program uses it, not the other way"
   ["player web"]="the player is shared: the browser's layer uses it, not the other way"
   ["app web"]="the desktop program and the browser's layer are two platforms"
+  ["player win"]="the player is shared: the Windows layer uses it, not the other way"
+  ["player winapp"]="the player is shared: the Windows program uses it, not the other way"
+  ["app win"]="the desktop program and the Windows layer are two platforms"
+  ["app winapp"]="the desktop program and the Windows program are two programs"
+  ["web win"]="the browser's layer and the Windows layer are two platforms"
+  ["web winapp"]="the browser's layer and the Windows program are two platforms"
+  ["win winapp"]="the Windows layer serves the Windows program, not the other way"
 )
 
 # The program's headers the generator includes: the data contract.

@@ -13,6 +13,9 @@
 #                          WebDriver with its MiniBrowser) with a PulseAudio
 #                          server for their sound; brotli for the packed
 #                          site's compressed twins
+#   scripts/deps.sh windows  those, and the Windows program's: mingw-w64's C++
+#                          compiler and zlib, Debian's stb_vorbis (libstb-dev),
+#                          GoogleTest's sources, Wine (wine64) to run it, zip
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -36,6 +39,12 @@ if [ "${1:-}" = web ]; then
   # Any Node.js and npm will do (a machine may have them from elsewhere than Debian).
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)
+fi
+if [ "${1:-}" = windows ]; then
+  for p in mingw-w64 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev googletest wine wine64 zip \
+    pulseaudio pulseaudio-utils xvfb xdotool x11-utils; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

@@ -26,6 +26,9 @@ Screen::Screen(int w, int h, int bitsPerPixel, const ScreenMode& screenMode) : m
     std::printf("Unable to set video: the screen is %dx%d only, not %dx%d\n", kScreenWidth, kScreenHeight, w, h);
     std::exit(1);
   }
+  // A hidden Screen draws on SDL's dummy video driver even where a display
+  // exists (SDL reads the variable when its video starts).
+  if (mode.hidden) setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_Init(0) < 0) {
     std::printf("Unable to init SDL: %s\n", SDL_GetError());
     std::exit(1);

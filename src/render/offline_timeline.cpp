@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "driver/loading_console.h"
@@ -15,9 +14,8 @@
 namespace virl {
 
 OfflineTimeline::OfflineTimeline() {
-  // A hidden surface even where a display exists; the Screen's own buffer
-  // makes its surface hold exactly what a window would show.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // A hidden Screen even where a display exists; its own buffer makes what
+  // it shows exactly what a window would show.
   LoadingConsole::destroyInstance();
   Screen::destroyInstance();
   SongClock::destroyInstance();

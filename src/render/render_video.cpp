@@ -4,6 +4,7 @@
 #include "render/render_video.h"
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,33 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "render/encoder_arguments.h"
+
 extern char** environ;
 
 namespace virl {
 namespace {
-
-// Codec choices per container. The OGG is copied as it is where the container
-// carries Vorbis (Matroska, WebM); MP4 players expect AAC.
-std::vector<std::string> codecArguments(VideoFormat format) {
-  switch (format) {
-    case VideoFormat::Mp4:
-      return {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-              "-c:a", "aac",     "-b:a",    "192k",   "-movflags", "+faststart"};
-    case VideoFormat::Mkv:
-      return {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-c:a", "copy"};
-    case VideoFormat::Webm:
-      return {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-row-mt", "1", "-pix_fmt", "yuv420p",
-              "-c:a", "copy"};
-    case VideoFormat::MkvLossless:
-      // FFV1 version 3, every frame a key frame, sliced so both cores encode,
-      // each slice with a checksum: a source a video site can re-encode from.
-      return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-pix_fmt", "bgr0",
-              "-c:a", "copy"};
-    case VideoFormat::Y4m:
-      break;
-  }
-  return {};
-}
 
 bool sameFile(const char* a, const char* b) {
   struct stat sa {}, sb {};
@@ -67,17 +47,6 @@ bool copyFile(const char* from, const char* to) {
 
 }  // namespace
 
-FrameEncoding frameEncodingFor(VideoFormat format) {
-  return format == VideoFormat::MkvLossless ? FrameEncoding::Bgr0 : FrameEncoding::Y4m;
-}
-
-std::string replaceExtension(const std::string& path, const char* newExtension) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (hasExtension ? path.substr(0, dot) : path) + newExtension;
-}
-
 bool ffmpegAvailable() {
   const char* pathVariable = std::getenv("PATH");
   const std::string folders = pathVariable ? pathVariable : "";
@@ -99,7 +68,7 @@ VideoOutput::~VideoOutput() {
   if (file && ownsFile) std::fclose(file);
   if (encoder != -1) {
     int status = 0;
-    waitpid(encoder, &status, 0);
+    waitpid(static_cast<pid_t>(encoder), &status, 0);
   }
 }
 
@@ -133,34 +102,7 @@ bool VideoOutput::open(const RenderRequest& options) {
 }
 
 bool VideoOutput::startEncoder(const RenderRequest& options) {
-  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
-  const bool lossless = frameEncodingFor(options.videoFormat) == FrameEncoding::Bgr0;
-  if (lossless) {
-    // Raw frames carry no header: their size and rate are given here.
-    const std::string size =
-        std::to_string(kScreenWidth * options.scale) + "x" + std::to_string(kScreenHeight * options.scale);
-    for (const char* arg : {"-f", "rawvideo", "-pixel_format", "bgr0", "-video_size"}) args.emplace_back(arg);
-    args.push_back(size);
-    for (const char* arg : {"-framerate", "1000/33", "-i", "pipe:0"}) args.emplace_back(arg);
-  } else {
-    for (const char* arg : {"-f", "yuv4mpegpipe", "-i", "pipe:0"}) args.emplace_back(arg);
-  }
-  // The music loops in the program too; -shortest ends it with the video.
-  for (const char* arg : {"-stream_loop", "-1", "-i", kSoundtrackPath, "-map", "0:v:0", "-map", "1:a:0"})
-    args.emplace_back(arg);
-  for (std::string& arg : codecArguments(options.videoFormat)) args.push_back(std::move(arg));
-  if (lossless) {
-    // Full-range RGB with the sRGB curve, as the PNG pictures.
-    for (const char* arg : {"-color_range", "pc", "-colorspace", "rgb", "-color_primaries", "bt709",
-                            "-color_trc", "iec61966-2-1"})
-      args.emplace_back(arg);
-  } else {
-    for (const char* arg : {"-color_range", "tv", "-colorspace", "smpte170m", "-color_primaries", "smpte170m",
-                            "-color_trc", "smpte170m"})
-      args.emplace_back(arg);
-  }
-  args.emplace_back("-shortest");
-  args.push_back("file:" + options.path);
+  std::vector<std::string> args = encoderArguments(options);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -175,7 +117,9 @@ bool VideoOutput::startEncoder(const RenderRequest& options) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const int spawned = posix_spawnp(&encoder, "ffmpeg", &actions, nullptr, argv.data(), environ);
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, "ffmpeg", &actions, nullptr, argv.data(), environ);
+  encoder = child;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (spawned != 0) {
@@ -201,7 +145,7 @@ bool VideoOutput::finish() {
   if (!ok) std::fprintf(stderr, "virl: writing the video failed\n");
   if (encoder != -1) {
     int status = 0;
-    const bool waited = waitpid(encoder, &status, 0) == encoder;
+    const bool waited = waitpid(static_cast<pid_t>(encoder), &status, 0) == encoder;
     encoder = -1;
     if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::fprintf(stderr, "virl: ffmpeg failed\n");

@@ -4,12 +4,12 @@
 // A lossless .mkv takes raw bgr0 frames instead of YUV4MPEG2 and keeps them
 // exactly (FFV1 in RGB).
 #pragma once
-#include <sys/types.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "driver/music.h"
+#include "render/encoder_arguments.h"
 #include "render/render_pipeline.h"
 #include "render/render_request.h"
 
@@ -18,10 +18,6 @@ namespace virl {
 // The soundtrack the program plays, looped while it runs.
 constexpr const char* kSoundtrackPath = kMusicPath;
 
-// path with its extension (if any) replaced by newExtension (".ogg").
-std::string replaceExtension(const std::string& path, const char* newExtension);
-// The frames a format's output stream takes: bgr0 for the lossless capture, YUV4MPEG2 otherwise.
-FrameEncoding frameEncodingFor(VideoFormat format);
 // True when ffmpeg is an executable in one of PATH's folders.
 bool ffmpegAvailable();
 
@@ -46,7 +42,7 @@ class VideoOutput {
 
   std::FILE* file = nullptr;
   bool ownsFile = false;  // false for standard output
-  pid_t encoder = -1;     // ffmpeg's process, -1 without one
+  intptr_t encoder = -1;  // ffmpeg's process (its pid; on Windows its handle), -1 without one
   std::string soundtrackCopy;  // where the soundtrack goes; empty for none
 };
 

@@ -1,9 +1,10 @@
-// The browser's picture decoding: the file's bytes (read whole from the
-// packaged data, Emscripten's file system, by Image::load) are decoded by the
-// project's own PNG decoder, which converts colours exactly as the desktop's
-// SDL conversion does (checked against it by a unit test of the desktop
-// build). The browser's own image decoder is not used: drawing through a
-// canvas may alter pixels.
+// The browser's picture decoding, which the Windows program shares: the
+// file's bytes (read whole by Image::load; in the browser from the packaged
+// data, Emscripten's file system) are decoded by the project's own PNG
+// decoder, which converts colours exactly as the desktop's SDL conversion
+// does (checked against it by a unit test of the desktop build). The
+// browser's own image decoder is not used: drawing through a canvas may
+// alter pixels.
 #include "gfx/image.h"
 #include "gfx/image_decode.h"
 #include "gfx/screen.h"

@@ -302,17 +302,27 @@ TEST(MeshLoader, IntegersAtTheEdgesOfTheirFieldsLoad) {
   EXPECT_EQ(mesh.vertices[1].nz, 65536);
 }
 
+// A stream holding text, read from its start: a file in the working folder
+// (every platform has those; not every C library has fmemopen).
+std::FILE* streamHolding(const std::string& text) {
+  std::FILE* file = std::fopen("mesh_loader_stream.ase", "w+b");
+  if (!file) return nullptr;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  return file;
+}
+
 TEST(MeshLoader, LoadAseReportsBadDataWithoutEndingTheProcess) {
   testing::cleanScreen();
   std::string text = "*MESH_VERTEX 0 1 2 3\n*MESH_FACE 0: A: 0 B: 0 C: 4294967296\n";
-  std::FILE* file = fmemopen(text.data(), text.size(), "r");
+  std::FILE* file = streamHolding(text);
   ASSERT_NE(file, nullptr);
   Mesh mesh;
   EXPECT_FALSE(mesh.loadAse(file, nullptr, nullptr, 1, 1, 0));
   std::fclose(file);
   EXPECT_FALSE(mesh.loaded);
   text = "*MESH_VERTEX 0 1 2 3\n*MESH_FACE 0: A: 0 B: 0 C: 0\n*MESH_TFACE 0 0 0 0\n*MESH_TVERT 0 0 0\n";
-  file = fmemopen(text.data(), text.size(), "r");
+  file = streamHolding(text);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(mesh.loadAse(file, nullptr, nullptr, 1, 1, 1));
   std::fclose(file);

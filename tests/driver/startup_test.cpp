@@ -3,7 +3,6 @@
 // random numbers have been drawn, which scenes exist, the depth clear and the
 // two clock readings of the song's start), and the state it leaves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -93,8 +92,8 @@ TEST(StartUp, TwentyEightStepsFillTheBarAroundTablesScenesAndTheSongStart) {
     expected.push_back(StepSeen{s, barAfter(s), stateAfter(drawn), scenes, s >= 25 ? 100 : kFarDepth, songStart});
   }
 
-  const std::string previous = std::filesystem::current_path();
-  ASSERT_EQ(chdir(std::filesystem::path(VIRL_DATA_DIR).parent_path().c_str()), 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(VIRL_DATA_DIR).parent_path());
   LoadingConsole::destroyInstance();
   Screen::destroyInstance();
   SongClock::destroyInstance();
@@ -135,7 +134,7 @@ TEST(StartUp, TwentyEightStepsFillTheBarAroundTablesScenesAndTheSongStart) {
   shutDown(production);
   Screen::configure(ScreenMode{});
   useRealTicks();
-  ASSERT_EQ(chdir(previous.c_str()), 0);
+  std::filesystem::current_path(previous);
 }
 
 }  // namespace

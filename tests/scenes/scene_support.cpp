@@ -57,8 +57,11 @@ FixtureFolder::~FixtureFolder() { std::filesystem::current_path(previous); }
 bool FixtureFolder::copyGenerated(const std::string& file) {
   const std::filesystem::path source = std::filesystem::path(VIRL_DATA_DIR) / file;
   if (!std::filesystem::exists(source)) return false;
-  std::filesystem::copy_file(source, std::filesystem::path("data") / file,
-                             std::filesystem::copy_options::overwrite_existing);
+  // Removed first rather than copied over: libstdc++'s overwrite_existing
+  // refuses an existing file on Windows.
+  const std::filesystem::path target = std::filesystem::path("data") / file;
+  std::filesystem::remove(target);
+  std::filesystem::copy_file(source, target);
   return true;
 }
 

@@ -1,0 +1,78 @@
+// The Windows player's loop, in the manner of the desktop's: a frame starts
+// on the first turn after its grid point has passed; between turns the loop
+// sleeps through all but the last millisecond (the timer period is 1 ms,
+// timeBeginPeriod in main), then gives up its time slice until the frame is
+// due. Events are drained every turn, so no input waits longer than one frame
+// period; spare time after a frame prepares seeking further ahead. With
+// VIRL_FRAME_LOG=FILE in the environment, every presented frame adds a line
+// "MONO_US SONG_MS" (the performance counter in microseconds after the turn,
+// the frame's song time) to FILE, for measuring sound against picture.
+#include "winapp/player_loop_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/ticks.h"
+#include "driver/demo_main.h"
+#include "player/player.h"
+#include "winapp/wave_sound_clock.h"
+
+namespace virl {
+namespace {
+
+class FrameLog {
+ public:
+  FrameLog() {
+    const char* path = std::getenv("VIRL_FRAME_LOG");
+    if (path && *path) file = std::fopen(path, "w");
+    QueryPerformanceFrequency(&frequency);
+  }
+  ~FrameLog() {
+    if (file) std::fclose(file);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  void frame(uint32_t songMs) {
+    if (!file) return;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const int64_t perSecond = frequency.QuadPart;
+    const int64_t us = now.QuadPart / perSecond * 1'000'000 + now.QuadPart % perSecond * 1'000'000 / perSecond;
+    std::fprintf(file, "%lld %u\n", static_cast<long long>(us), songMs);
+  }
+
+ private:
+  std::FILE* file = nullptr;
+  LARGE_INTEGER frequency{};
+};
+
+constexpr uint32_t kLongestSleepMs = 33;  // one frame period: input is read at least this often
+
+}  // namespace
+
+void runWindowsPlayerLoop(Production& production, int32_t audioDelayMs) {
+  PlayerState state;
+  state.audioDelayMs = std::clamp(audioDelayMs, -kAudioDelayLimitMs, kAudioDelayLimitMs);
+  state.seek = std::make_unique<TimelineSeek>(production);
+  WaveSoundClock sound;
+  FrameLog log;
+  for (;;) {
+    sound.beforeTurn(production, state);
+    const bool goOn = playerTurn(production, state);
+    if (state.drewFrame) {
+      sound.framePresented(production, ticksNow());
+      log.frame(production.scheduler->songMs);
+    }
+    if (!goOn) break;
+    if (msUntilNextFrame(production) >= kPrepareGapMs) useSpareTime(production, state);
+    uint32_t wait = msUntilNextFrame(production);
+    if (wait > kLongestSleepMs) wait = kLongestSleepMs;
+    if (wait > 1) Sleep(wait - 1);
+    else if (wait == 1) Sleep(0);
+  }
+}
+
+}  // namespace virl
