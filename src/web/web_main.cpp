@@ -48,7 +48,7 @@ namespace {
 // but for no longer than this, so the page stays responsive.
 constexpr double kTurnsBudgetMs = 8;
 
-// A link start's pause after drawing its way to the frame (see startAt).
+// A link start's pause after reaching its frame (see startAt).
 constexpr uint32_t kSettleMs = 50;
 
 // The preparation's share of a wake: it runs only while this much
@@ -70,6 +70,8 @@ struct WebProgram {
   double prepareSpentMs = 0;               // the run's time spent preparing, ms
   double turnsSpentMs = 0;                 // the run's time in turns (drawing and presenting frames), ms
   bool prepareOn = true;                   // off while a frame waits for its sound, or to measure the cost
+  bool catchingUp = false;                 // a link start draws its way to its frame (startAt)
+  PlayerCommand pendingAct;                // the latest action asked for meanwhile, carried out after
 };
 WebProgram program;
 
@@ -128,23 +130,46 @@ void loopStep() {
                                   static_cast<int>((wait > 0 ? wait + kWakeMarginMs : 0) + spentMs));
 }
 
+// A link start's way to its frame is drawn in slices of about this long, the
+// browser given a turn between them, so the page answers meanwhile (the way
+// to 2:00 is 3600 frames: about 4 s of drawing at 6x CPU throttling).
+constexpr double kCatchUpSliceMs = 25;
+constexpr uint32_t kCatchUpMaxChunk = 400;
+
 // Brings the run to the frame at or before song time songMs (a link to a
-// moment): the seek draws its way there from the timeline's start, saving the
-// saved points it passes (the preparation goes on from there), and shows the
-// frame; then the real clock takes over with song time and the music
-// continuing from the next grid point.
+// moment): the seek's cursor draws its way there from the timeline's start in
+// slices, saving the points it passes (the preparation goes on from there),
+// until it stands just before the frame; the seek then draws that one frame
+// from the cursor and shows it. Then the real clock takes over with song time
+// and the music continuing from the next grid point. A control used meanwhile
+// is carried out once the frame is there (virl_web_act).
 void startAt(uint32_t songMs) {
   FrameScheduler& scheduler = *program.production->scheduler;
   TimelineSeek& seek = *program.loop.seek;
   const uint32_t frame = seek.frameAt(songMs);
+  program.catchingUp = true;
+  double msPerFrame = 1;  // measured on each slice, with the slice's own cost of putting the live state aside
+  while (seek.preparedFrames() < frame) {
+    const double chunkFrames = kCatchUpSliceMs / msPerFrame;  // rounded down: a slice ends early, never late
+    uint32_t chunk = chunkFrames < 1 ? 1 : chunkFrames > kCatchUpMaxChunk ? kCatchUpMaxChunk : static_cast<uint32_t>(chunkFrames);
+    if (chunk > frame - seek.preparedFrames()) chunk = frame - seek.preparedFrames();  // never past the frame
+    const double start = emscripten_get_now();
+    const uint32_t drawn = seek.prepareAhead(0, frame, chunk);
+    if (drawn == 0) break;
+    msPerFrame = (emscripten_get_now() - start) / drawn;
+    emscripten_sleep(0);
+  }
+  program.catchingUp = false;
   seek.goToFrame(frame);
   seek.presentShown(scheduler.debugOverlay);
-  // The way there may have held the page for a second: the browser shows the
-  // frame and brings its audio clock up to date before the clock is read.
+  // The browser shows the frame and brings its audio clock up to date before
+  // the clock is read.
   emscripten_sleep(kSettleMs);
   const uint32_t next = (frame + 1) * kFramePeriodMs;
   scheduler.timing.seekTo(next, ticksNow(), frame + 1);
   program.production->music.seekMs(next);
+  if (program.pendingAct.action != PlayerAction::None) playerAct(*program.production, program.loop, program.pendingAct);
+  program.pendingAct = PlayerCommand{};
 }
 
 }  // namespace
@@ -160,6 +185,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   Screen::configure(ScreenMode{});
   program.production = std::make_unique<Production>();
   program.loop = PlayerState{};
+  program.pendingAct = PlayerCommand{};
   program.prepareMsPerFrame = 1;
   program.prepareSpentMs = 0;
   program.turnsSpentMs = 0;
@@ -182,6 +208,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_act(int32_t action, uint32_t arg) 
       action == static_cast<int32_t>(PlayerAction::AudioDelayLess) ||
       action == static_cast<int32_t>(PlayerAction::AudioDelayMore))
     return;  // the page keeps the audio delay itself
+  if (program.catchingUp) {
+    program.pendingAct = PlayerCommand{static_cast<PlayerAction>(action), arg};
+    return;
+  }
   playerAct(*program.production, program.loop, PlayerCommand{static_cast<PlayerAction>(action), arg});
 }
 
