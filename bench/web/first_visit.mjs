@@ -1,14 +1,15 @@
 // A visitor's first and second visit on a phone network, and how long the
 // page's longest task is on a weak phone's CPU: Debian's Chromium with a cold
 // cache per run (a fresh profile), DevTools network and CPU emulation.
-//   node first_visit.mjs SITE_URL [--runs N] [--quick] [--json FILE]
+//   node first_visit.mjs SITE_URL [--runs N] [--tables cold,second,tasks] [--quick] [--json FILE]
 // SITE_URL serves the site as a real server would (scripts/serve_site.py on
 // build-web/dist; or any server, to measure another build). Tables, each the
 // median of N runs (3):
 //   - cold, for Slow 4G and Regular 3G at CPU 1x and 4x: navigation -> the
 //     poster shown, -> the start button enabled, the press -> the first frame
 //     with its sound heard, navigation -> that frame (the start is pressed as
-//     soon as it can be), and the bytes received until then;
+//     soon as it can be), the bytes received until then, and the layout
+//     shift before the press;
 //   - a second visit (warm: the same profile, after the first visit's show
 //     played) and an offline one, at Slow 4G and CPU 4x: navigation -> the
 //     first frame with its sound ("fails" when it never comes);
@@ -26,6 +27,7 @@ const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0
 const runs = Number(option('--runs', 3));
 const quick = args.includes('--quick');
 const jsonFile = option('--json', null);
+const tables = option('--tables', 'cold,second,tasks').split(',');
 if (!siteUrl) {
   console.error('usage: node first_visit.mjs SITE_URL [--runs N] [--quick] [--json FILE]');
   process.exit(2);
@@ -45,11 +47,15 @@ const networks = {
 
 // Put into every document before its scripts: the moments (performance.now(),
 // ms since navigation) of the poster's load, the start button's enabling, the
-// press and the first frame drawn while its sound is heard; and every long
-// task (over 50 ms) with its start and duration.
+// press and the first frame drawn while its sound is heard; the layout shift
+// before the press (the sum of its entries); and every long task (over 50 ms)
+// with its start and duration.
 const probe = () => {
-  const marks = { longTasks: [] };
+  const marks = { longTasks: [], layoutShift: 0 };
   window.virlVisit = marks;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput && marks.press === undefined) marks.layoutShift += entry.value;
+  }).observe({ type: 'layout-shift', buffered: true });
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) marks.longTasks.push({ at: entry.startTime, ms: entry.duration });
   }).observe({ type: 'longtask', buffered: true });
@@ -104,7 +110,7 @@ async function openTab(browser, { network, cpu, offline = false }) {
 async function visit(browser, conditions, { query = '', timeoutMs = 120000 } = {}) {
   const tab = await openTab(browser, conditions);
   const { page } = tab;
-  const result = { poster: NaN, ready: NaN, pressToFrame: NaN, frame: NaN, bytes: NaN };
+  const result = { poster: NaN, ready: NaN, pressToFrame: NaN, frame: NaN, bytes: NaN, shift: NaN };
   try {
     await page.goto(siteUrl + query, { waitUntil: 'domcontentloaded', timeout: timeoutMs });
     await page.waitForSelector('#start:not([disabled])', { timeout: timeoutMs, polling: 'mutation' });
@@ -113,7 +119,7 @@ async function visit(browser, conditions, { query = '', timeoutMs = 120000 } = {
     result.bytes = tab.received();
     const marks = await page.evaluate(() => window.virlVisit);
     Object.assign(result, { poster: marks.poster, ready: marks.ready, pressToFrame: marks.frame - marks.press,
-      frame: marks.frame });
+      frame: marks.frame, shift: marks.layoutShift });
   } catch (e) {
     result.error = String(e.message || e).split('\n')[0];
   }
@@ -137,9 +143,10 @@ if (quick) {
   process.exit(0);
 }
 
+if (tables.includes('cold')) {
 console.log(`cold cache, median of ${runs} (s; bytes received before the show plays)`);
-const widths = [11, 4, 7, 7, 9, 8, 10];
-console.log(row(['network', 'CPU', 'poster', 'start', 'press->', 'playing', 'bytes'], widths));
+const widths = [11, 4, 7, 7, 9, 8, 10, 7];
+console.log(row(['network', 'CPU', 'poster', 'start', 'press->', 'playing', 'bytes', 'shift'], widths));
 for (const name of ['Slow 4G', 'Regular 3G']) {
   for (const cpu of [1, 4]) {
     const results = [];
@@ -148,13 +155,16 @@ for (const name of ['Slow 4G', 'Regular 3G']) {
       results.push((await visit(browser, { network: networks[name], cpu })).result);
       await browser.close();
     }
-    const m = Object.fromEntries(['poster', 'ready', 'pressToFrame', 'frame', 'bytes'].map((k) => [k, median(results.map((r) => r[k]))]));
+    const m = Object.fromEntries(['poster', 'ready', 'pressToFrame', 'frame', 'bytes', 'shift'].map((k) => [k, median(results.map((r) => r[k]))]));
     report.cold.push({ network: name, cpu, ...m, runs: results });
     console.log(row([name, `${cpu}x`, seconds(m.poster), seconds(m.ready), seconds(m.pressToFrame), seconds(m.frame),
-      Number.isFinite(m.bytes) ? m.bytes : 'fails'], widths));
+      Number.isFinite(m.bytes) ? m.bytes : 'fails', Number.isFinite(m.shift) ? m.shift.toFixed(3) : '-'], widths));
   }
 }
 
+}
+
+if (tables.includes('second')) {
 console.log(`\nsecond visit, Slow 4G, CPU 4x, median of ${runs}: navigation -> playing (s)`);
 const warm = [], offline = [];
 for (let i = 0; i < runs; i++) {
@@ -169,6 +179,9 @@ for (let i = 0; i < runs; i++) {
 report.second = { warm, offline };
 console.log(`warm ${seconds(median(warm))}   offline ${seconds(median(offline))}`);
 
+}
+
+if (tables.includes('tasks')) {
 console.log(`\nCPU 6x, loopback, median of ${runs}: the longest task (ms)`);
 const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
 const cases = { link: [], seek: [], play: [] };
@@ -197,4 +210,5 @@ for (let i = 0; i < runs; i++) {
 report.tasks = cases;
 console.log(`link start #t=120 ${median(cases.link).toFixed(0)}   key seek 2 s in ${median(cases.seek).toFixed(0)}` +
   `   20 s of play ${median(cases.play).toFixed(0)}`);
+}
 if (jsonFile) fs.writeFileSync(jsonFile, JSON.stringify(report, null, 1) + '\n');
