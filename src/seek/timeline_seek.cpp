@@ -65,9 +65,7 @@ void TimelineSeek::presentShown(bool withOverlay) {
   std::copy(frameAside.begin(), frameAside.end(), screen->pixels);
 }
 
-void TimelineSeek::goToFrame(uint32_t target) {
-  if (target > lastFrame()) target = lastFrame();
-  // The nearest saved point at or before the target: a half-pattern start or the cursor.
+uint32_t TimelineSeek::restoreNearest(uint32_t target) {
   uint32_t from = 0;
   const TimelineState* start = &points[0];
   for (size_t i = 0; i < points.size(); ++i) {
@@ -82,12 +80,34 @@ void TimelineSeek::goToFrame(uint32_t target) {
     start = &cursor;
   }
   start->restore(production, &shown);
-  drawFrames(from, target + 1);
-  // A seek past the prepared frames carries the preparation along with it.
+  return from;
+}
+
+void TimelineSeek::carryCursor(uint32_t target) {
   if (target + 1 > cursorFrame) {
     cursor.save(production, &shown);
     cursorFrame = target + 1;
   }
+}
+
+void TimelineSeek::goToFrame(uint32_t target) {
+  if (target > lastFrame()) target = lastFrame();
+  drawFrames(restoreNearest(target), target + 1);
+  carryCursor(target);
+}
+
+void TimelineSeek::startWalk(uint32_t target) {
+  walkTarget = target > lastFrame() ? lastFrame() : target;
+  walkFrame = restoreNearest(walkTarget);
+}
+
+bool TimelineSeek::walk(uint32_t maxFrames) {
+  const uint32_t to = walkTarget + 1 - walkFrame > maxFrames ? walkFrame + maxFrames : walkTarget + 1;
+  drawFrames(walkFrame, to);
+  walkFrame = to;
+  if (walkFrame <= walkTarget) return false;
+  carryCursor(walkTarget);
+  return true;
 }
 
 size_t TimelineSeek::savedBytes() const {

@@ -44,6 +44,14 @@ class TimelineSeek {
   // Replaces the production's state by the timeline just after frame target
   // was drawn; the frame is in the screen's pixels, not yet presented.
   void goToFrame(uint32_t target);
+  // goToFrame in steps, for a long way drawn between a browser's turns (a
+  // link start): startWalk puts the production at the saved point nearest
+  // before target; each walk draws up to maxFrames more frames towards it and
+  // returns true once the target is drawn, the production then standing as
+  // goToFrame leaves it. Between the steps the production's state is the
+  // walk's: nothing else may draw, seek or prepare.
+  void startWalk(uint32_t target);
+  bool walk(uint32_t maxFrames);
   // Shows the picture the window would show after that frame (rows outside
   // the frame's dirty band are those of earlier frames), with the debug
   // overlay over it when asked; the screen's pixels stay as they are.
@@ -64,6 +72,12 @@ class TimelineSeek {
   // Draws frames from..to-1 on the production's current state, saving any
   // half-pattern start not yet saved.
   void drawFrames(uint32_t from, uint32_t to);
+  // Restores the saved point nearest at or before target (a half-pattern
+  // start or the cursor) into the production; returns its frame.
+  uint32_t restoreNearest(uint32_t target);
+  // After frame target was drawn: a seek past the prepared frames carries
+  // the preparation along with it.
+  void carryCursor(uint32_t target);
 
   Production& production;
   uint32_t frameCount;                      // frames of the whole timeline
@@ -71,6 +85,7 @@ class TimelineSeek {
   std::vector<uint32_t> pointFrame;         // first frame of each half pattern
   TimelineState cursor;                     // the prepared state just before cursorFrame
   uint32_t cursorFrame = 0;
+  uint32_t walkFrame = 0, walkTarget = 0;   // a walk's next frame to draw and its target
   TimelineState aside;                      // the live state while prepareAhead runs
   std::vector<Rgb565> shown;                // the window's picture along the replay
   std::vector<Rgb565> frameAside;           // the screen's pixels while presentShown runs

@@ -137,30 +137,30 @@ constexpr double kCatchUpSliceMs = 25;
 constexpr uint32_t kCatchUpMaxChunk = 400;
 
 // Brings the run to the frame at or before song time songMs (a link to a
-// moment): the seek's cursor draws its way there from the timeline's start in
-// slices, saving the points it passes (the preparation goes on from there),
-// until it stands just before the frame; the seek then draws that one frame
-// from the cursor and shows it. Then the real clock takes over with song time
-// and the music continuing from the next grid point. A control used meanwhile
-// is carried out once the frame is there (virl_web_act).
+// moment): the seek walks its way there from the timeline's start in slices,
+// saving the points it passes (the preparation goes on from there), and shows
+// the frame. Then the real clock takes over with song time and the music
+// continuing from the next grid point. The main loop does not run yet and the
+// page hands over no actions before the start-up has finished, so the
+// production is the walk's alone; an action that came all the same is carried
+// out once the frame is there (virl_web_act).
 void startAt(uint32_t songMs) {
   FrameScheduler& scheduler = *program.production->scheduler;
   TimelineSeek& seek = *program.loop.seek;
   const uint32_t frame = seek.frameAt(songMs);
   program.catchingUp = true;
-  double msPerFrame = 1;  // measured on each slice, with the slice's own cost of putting the live state aside
-  while (seek.preparedFrames() < frame) {
+  seek.startWalk(frame);
+  double msPerFrame = 1;  // measured on each slice
+  for (;;) {
     const double chunkFrames = kCatchUpSliceMs / msPerFrame;  // rounded down: a slice ends early, never late
-    uint32_t chunk = chunkFrames < 1 ? 1 : chunkFrames > kCatchUpMaxChunk ? kCatchUpMaxChunk : static_cast<uint32_t>(chunkFrames);
-    if (chunk > frame - seek.preparedFrames()) chunk = frame - seek.preparedFrames();  // never past the frame
+    const uint32_t chunk = chunkFrames < 1 ? 1 : chunkFrames > kCatchUpMaxChunk ? kCatchUpMaxChunk
+                                                                                 : static_cast<uint32_t>(chunkFrames);
     const double start = emscripten_get_now();
-    const uint32_t drawn = seek.prepareAhead(0, frame, chunk);
-    if (drawn == 0) break;
-    msPerFrame = (emscripten_get_now() - start) / drawn;
+    if (seek.walk(chunk)) break;
+    msPerFrame = (emscripten_get_now() - start) / chunk;
     emscripten_sleep(0);
   }
   program.catchingUp = false;
-  seek.goToFrame(frame);
   seek.presentShown(scheduler.debugOverlay);
   // The browser shows the frame and brings its audio clock up to date before
   // the clock is read.

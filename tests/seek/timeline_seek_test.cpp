@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "base/random.h"
 #include "render/render_hashes.h"
 #include "render/render_session.h"
 #include "seek/timeline_seek.h"
@@ -72,6 +73,43 @@ TEST(TimelineSeek, PreparingAheadLeavesPlayAsItWasAndServesLaterSeeks) {
   // Seeks served by the prepared points, the cursor's own (1100) among them.
   for (uint32_t t : {1100u, 1050u, 900u, 705u})
     EXPECT_EQ(shownAfterSeek(timeline, seek, t), alone[t]) << "frame " << t;
+}
+
+// A walk in steps of any size ends where the seek in one go does: the same
+// picture, the same random sequence, and later seeks served by the points it
+// saved (a walk from the start, one from a point, and one that is only the
+// target frame itself).
+TEST(TimelineSeek, AWalkInStepsEndsWhereTheSeekInOneGoDoes) {
+  InDataParent inData;
+  LeaveOutFromEnvironment mutation;
+  std::vector<uint64_t> alone;
+  uint32_t randAt900 = 0;
+  {
+    OfflineTimeline timeline;
+    for (uint32_t frame = 0; frame <= 1300; ++frame) {
+      timeline.renderNextFrame();
+      alone.push_back(frameHash(timeline.shownFrame()));
+      if (frame == 900) randAt900 = demoRandState();
+    }
+  }
+  OfflineTimeline timeline;
+  TimelineSeek seek(timeline.running());
+  struct Case {
+    uint32_t target, step;
+  };
+  for (const Case c : {Case{900, 1}, Case{900, 37}, Case{1300, 1000}, Case{1250, 7}, Case{1251, 1}}) {
+    seek.startWalk(c.target);
+    uint32_t steps = 1;
+    while (!seek.walk(c.step)) ++steps;
+    ASSERT_LE(steps, c.target / c.step + 2) << "target " << c.target << " step " << c.step;
+    if (c.target == 900) {
+      EXPECT_EQ(demoRandState(), randAt900) << "step " << c.step;
+    }
+    seek.presentShown(false);
+    EXPECT_EQ(frameHash(timeline.shownFrame()), alone[c.target]) << "target " << c.target << " step " << c.step;
+  }
+  EXPECT_EQ(seek.preparedFrames(), 1301u);  // the cursor carried along to the farthest walk
+  EXPECT_EQ(shownAfterSeek(timeline, seek, 1100), alone[1100]);
 }
 
 }  // namespace
