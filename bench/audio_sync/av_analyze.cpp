@@ -1,21 +1,29 @@
 // Finds when the program's sound was heard against when its frames were
 // presented, from one measured run:
 //   av_analyze TRACK.ogg RECORD.raw RECORD.times FRAMES HIT_MS...
-// RECORD.raw/.times come from av_device (a pipe sink played at 44100 Hz) or
-// av_record (a sink's monitor): 44100 Hz stereo, and per chunk a
-// CLOCK_MONOTONIC time and the signed latency that puts its newest sample at
-// its heard time (time - latency); FRAMES holds "PRESENT_MONO_US SONG_MS" per
-// presented frame. For every hit (a song time in ms; 0 is the track's
-// first sample) a 200 ms excerpt of the decoded track is found in the
-// recording by cross-correlation, near where the track's first sound and the
-// previous hit put it, which gives the monotonic time at which that song time
-// was heard. Every frame whose song time lies within 0.5 s after the hit then
-// gives "sound after frame presented": the time its song time was heard
-// (the hit's time plus the song time between them) less the time the frame
-// was presented. Prints one line per hit and a summary line
-//   RESULT median_ms worst_ms first_ms drift_ms
-// (median over all those frames, the one farthest from 0, the value at the
-// first hit, and the last hit's median less the first's).
+// RECORD.raw/.times come from av_device (pipe sinks played at 44100 Hz): what
+// was heard, 44100 Hz stereo, and per chunk a CLOCK_MONOTONIC time and a
+// signed latency that puts its newest sample at its heard time (time -
+// latency; 0 for av_device, whose times are heard times); FRAMES holds
+// "PRESENT_MONO_US SONG_MS" per presented frame. For every hit (a song time
+// in ms; 0 is the track's first sample) a 500 ms excerpt of the decoded track
+// is found in the recording by cross-correlation, near where the track's
+// first sound and the previous hit put it, which gives the monotonic time at
+// which that song time was heard. Every frame whose song time lies within
+// 0.5 s after the hit then gives "sound after frame presented": the time its
+// song time was heard (the hit's time plus the song time between them) less
+// the time the frame was presented; a window in which the sound jumped (the
+// next hit, 0.5 s on, heard more than 20 ms away from where it should be) is
+// not measured. Prints one line per hit, then
+//   SILENCE longest_ms to_end
+// (the longest run of silence after the sound began, and 1 when it lasts to
+// the end of the recording: a sound that never came back), and
+//   RESULT median_ms worst_ms first_ms drift_ms halts longest_gap_ms off_grid frames
+// (median over all measured frames, the one farthest from 0, the value at
+// the first hit, and the last hit's median less the first's; then, over all
+// frames after the first: the gaps over 45 ms between presentations, the
+// longest gap, the frames whose song time lies more than 5 ms from the 33 ms
+// grid, and the number of frames).
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -31,6 +39,8 @@ constexpr int kRate = 22050;       // the track's rate; the recording is brought
 constexpr int kExcerpt = 11025;    // 500 ms: long enough not to match a repeated beat
 constexpr int kSearch = 2205 * 3;  // +-300 ms around the expected place
 constexpr double kLeastCorrelation = 0.8;
+constexpr long kWindowMs = 500;   // the frames measured against a hit: song times within this after it
+constexpr double kJumpMs = 20;     // the sound moved by more than this between two hits a window apart
 constexpr double kHaltMs = 45;     // a gap between presented frames this long is a visible halt
 constexpr int64_t kGridMs = 33;    // the frame grid: frame k has song time 33k
 constexpr int64_t kOffGridMs = 5;  // a frame this far from its grid point is off the grid
@@ -152,6 +162,11 @@ int main(int argc, char** argv) {
   }
   double offset = recLoud - trackLoud;  // recording index of track sample 0, refined hit by hit
   std::vector<double> all, firstHit, lastHit;
+  struct Hit {
+    long ms;
+    double heardUs, quality;
+  };
+  std::vector<Hit> hits;
   for (int a = 5; a < argc; ++a) {
     const long hitMs = std::atol(argv[a]);
     const size_t start = size_t(hitMs) * kRate / 1000;
@@ -164,20 +179,35 @@ int main(int argc, char** argv) {
       continue;
     }
     offset = at - double(start);
-    const double heardUs = heardAtUs(chunks, at);
+    hits.push_back({hitMs, heardAtUs(chunks, at), quality});
+  }
+  for (size_t h = 0; h < hits.size(); ++h) {
+    const Hit& hit = hits[h];
+    // A frame's heard time is the hit's, carried on by song time; where the
+    // next hit, within the window, was heard elsewhere than that says, the
+    // sound jumped inside the window (a device change) and its frames cannot
+    // be placed (the halts show what the picture did).
+    if (h + 1 < hits.size() && hits[h + 1].ms - hit.ms <= kWindowMs) {
+      const double jumpMs = (hits[h + 1].heardUs - hit.heardUs) / 1000 - double(hits[h + 1].ms - hit.ms);
+      if (std::fabs(jumpMs) > kJumpMs) {
+        std::printf("hit %6ld ms: correlation %.3f, the sound moved by %.1f ms before the next hit: not measured\n",
+                    hit.ms, hit.quality, jumpMs);
+        continue;
+      }
+    }
     std::vector<double> values;
     for (const Frame& fr : frames) {
-      if (fr.songMs < hitMs || fr.songMs > hitMs + 500) continue;
-      values.push_back((heardUs + double(fr.songMs - hitMs) * 1000 - double(fr.presentUs)) / 1000);
+      if (fr.songMs < hit.ms || fr.songMs > hit.ms + kWindowMs) continue;
+      values.push_back((hit.heardUs + double(fr.songMs - hit.ms) * 1000 - double(fr.presentUs)) / 1000);
     }
-    if (values.empty() || std::isnan(heardUs)) {
-      std::printf("hit %ld ms: no frames or no time (quality %.3f)\n", hitMs, quality);
+    if (values.empty() || std::isnan(hit.heardUs)) {
+      std::printf("hit %ld ms: no frames or no time (quality %.3f)\n", hit.ms, hit.quality);
       continue;
     }
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("hit %6ld ms: correlation %.3f, %zu frames, sound after frame median %.1f ms (%.1f .. %.1f)\n", hitMs,
-                quality, values.size(), sorted[sorted.size() / 2], sorted.front(), sorted.back());
+    std::printf("hit %6ld ms: correlation %.3f, %zu frames, sound after frame median %.1f ms (%.1f .. %.1f)\n", hit.ms,
+                hit.quality, values.size(), sorted[sorted.size() / 2], sorted.front(), sorted.back());
     all.insert(all.end(), values.begin(), values.end());
     if (firstHit.empty()) firstHit = sorted;
     lastHit = sorted;

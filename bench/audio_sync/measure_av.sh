@@ -206,7 +206,7 @@ farthest() { printf '%s\n' "$@" | awk '{a = $1 < 0 ? -$1 : $1; if (a >= m) { m =
 # The hits' medians in OUT from song time FROM to TO (ms): "SONG_S:MEDIAN ...".
 hitMedians() {
   awk -v from="$2" -v to="$3" '$1 == "hit" && $2 + 0 >= from && $2 + 0 <= to {
-    m = "skipped"; for (i = 1; i < NF; i++) if ($i == "median") m = $(i + 1)
+    m = /moved by/ ? "jump" : "skipped"; for (i = 1; i < NF; i++) if ($i == "median") m = $(i + 1)
     printf "%s%.1f:%s", sep, $2 / 1000, m; sep = " " }' <<<"$1"
 }
 # The median of the arguments.
@@ -268,7 +268,8 @@ done
 echo
 echo "| setting    | median  | worst run | worst frame | drift   | halts per run  | longest gap | off grid/frames | moved |"
 printf '%s\n' "${summary[@]}"
-echo "  (ms; sound after frame presented, as heard; $runs runs each; drift over $((long_s - 5)) s for default, else over $((short_s - 4)) s)"
+echo "  (ms; sound after frame presented, as heard; $runs runs each; drift: the last hit less the first, over $((long_s - 5)) s"
+echo "  for default, 28 s for the move, 12 s for the restart, else $((short_s - 4)) s)"
 echo "  median: of the runs' medians; worst run: the run median farthest from 0; worst frame: the single frame"
 echo "  farthest from 0 in any run; halts: gaps over 45 ms between frames after the first; moved: default's"
 echo "  median less this one's (for --audio-delay, expected: the delay)"
