@@ -140,7 +140,7 @@ loadPipeSink() {
 measure() {
   local setting=$1 seconds=$2
   shift 2
-  local d=$work/run-$setting
+  local d=$work/run-$setting-$run  # every run's logs and recording, kept with VIRL_AV_WORK
   rm -rf "$d"
   mkdir -p "$d"
   local extra=(PULSE_SINK=virl_out) args=() modules=() devices=("$work/out.fifo" 65536)
