@@ -136,10 +136,51 @@ void moveSongStart(Production& production, uint32_t songStartTicks) {
 
 bool playerPaused(const Production& production) { return production.scheduler->timing.paused(); }
 
+bool seekTarget(const Production& production, const PlayerState& state, PlayerCommand command, uint32_t& frame) {
+  if (!state.seek) return false;
+  const TimelineSeek& seek = *state.seek;
+  const uint32_t ms = shownSongMs(production);
+  const bool paused = playerPaused(production);
+  switch (command.action) {
+    case PlayerAction::PatternBack:
+      frame = seek.frameAt(ms > kPatternMs ? ms - kPatternMs : 0);
+      return true;
+    case PlayerAction::PatternForward:
+      frame = seek.frameAt(ms + kPatternMs);
+      return true;
+    case PlayerAction::First:
+      frame = 0;
+      return true;
+    case PlayerAction::Last:
+      frame = patternStartOf(seek.lastFrame());
+      return true;
+    case PlayerAction::FrameBack:
+      if (!paused || ms < kFramePeriodMs) return false;
+      frame = seek.frameAt(ms - kFramePeriodMs);
+      return true;
+    case PlayerAction::FrameForward:
+      if (!paused) return false;
+      frame = seek.frameAt(ms + kFramePeriodMs);
+      return true;
+    case PlayerAction::Tenth:
+      if (command.arg > 9) return false;
+      frame = (seek.lastFrame() + 1) * command.arg / 10;
+      return true;
+    case PlayerAction::SeekMs:
+      frame = seek.frameAt(command.arg);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void playerAct(Production& production, PlayerState& state, PlayerCommand command) {
   if (!state.seek) return;
-  TimelineSeek& seek = *state.seek;
-  const uint32_t ms = shownSongMs(production);
+  uint32_t frame = 0;
+  if (seekTarget(production, state, command, frame)) {
+    seekTo(production, state, frame);
+    return;
+  }
   const bool paused = playerPaused(production);
   switch (command.action) {
     case PlayerAction::TogglePause:
@@ -147,31 +188,16 @@ void playerAct(Production& production, PlayerState& state, PlayerCommand command
       else pause(production, state);
       break;
     case PlayerAction::PatternBack:
-      seekTo(production, state, seek.frameAt(ms > kPatternMs ? ms - kPatternMs : 0));
-      break;
     case PlayerAction::PatternForward:
-      seekTo(production, state, seek.frameAt(ms + kPatternMs));
-      break;
     case PlayerAction::First:
-      seekTo(production, state, 0);
-      break;
     case PlayerAction::Last:
-      seekTo(production, state, patternStartOf(seek.lastFrame()));
-      break;
     case PlayerAction::FrameBack:
-      if (paused && ms >= kFramePeriodMs) seekTo(production, state, seek.frameAt(ms - kFramePeriodMs));
-      break;
     case PlayerAction::FrameForward:
-      if (paused) seekTo(production, state, seek.frameAt(ms + kFramePeriodMs));
-      break;
     case PlayerAction::Tenth:
-      if (command.arg <= 9) seekTo(production, state, (seek.lastFrame() + 1) * command.arg / 10);
-      break;
+    case PlayerAction::SeekMs:
+      break;  // seeks (seekTarget); here only those that do nothing now: a frame step while playing, a tenth past 9
     case PlayerAction::ToggleMute:
       production.music.setMuted(!production.music.muted());
-      break;
-    case PlayerAction::SeekMs:
-      seekTo(production, state, seek.frameAt(command.arg));
       break;
     case PlayerAction::AudioDelayLess:
       state.audioDelayMs = std::max(state.audioDelayMs - kAudioDelayStepMs, -kAudioDelayLimitMs);

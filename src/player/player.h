@@ -74,6 +74,12 @@ bool playerTurn(Production& production, PlayerState& state);
 // Carries out one action between turns (a seek shows its frame at once).
 void playerAct(Production& production, PlayerState& state, PlayerCommand command);
 
+// The frame a seek action goes to if carried out now (from the frame shown):
+// true for the actions that seek, false for the others and for a seek that
+// does nothing now (a frame step while playing, a tenth past 9). A browser
+// uses it to walk a long way there in slices before the seek itself.
+bool seekTarget(const Production& production, const PlayerState& state, PlayerCommand command, uint32_t& frame);
+
 // Moves the song's start (song time = ticks - start) and the frame grid with
 // it (SongTiming::moveSongStart), so frames stay on the song's grid.
 void moveSongStart(Production& production, uint32_t songStartTicks);

@@ -38,9 +38,10 @@ uint32_t TimelineSeek::frameAt(uint32_t ms) const {
   return frame < lastFrame() ? frame : lastFrame();
 }
 
-void TimelineSeek::drawFrames(uint32_t from, uint32_t to) {
+uint32_t TimelineSeek::drawFrames(uint32_t from, uint32_t to, BudgetClock clock, double untilMs) {
   FrameScheduler& scheduler = *production.scheduler;
   for (uint32_t k = from; k < to; ++k) {
+    if (clock && k > from && clock() >= untilMs) return k;
     const size_t i = halfPatternAt(k * kFramePeriodMs);
     if (i < points.size() && pointFrame[i] == k && points[i].empty()) points[i].save(production, &shown);
     scheduler.drawFrame(k * kFramePeriodMs);
@@ -53,6 +54,7 @@ void TimelineSeek::drawFrames(uint32_t from, uint32_t to) {
                 shown.begin() + top * kScreenWidth);
     screen->fullUpdate = false;
   }
+  return to;
 }
 
 void TimelineSeek::presentShown(bool withOverlay) {
@@ -101,10 +103,9 @@ void TimelineSeek::startWalk(uint32_t target) {
   walkFrame = restoreNearest(walkTarget);
 }
 
-bool TimelineSeek::walk(uint32_t maxFrames) {
+bool TimelineSeek::walk(uint32_t maxFrames, BudgetClock clock, double untilMs) {
   const uint32_t to = walkTarget + 1 - walkFrame > maxFrames ? walkFrame + maxFrames : walkTarget + 1;
-  drawFrames(walkFrame, to);
-  walkFrame = to;
+  walkFrame = drawFrames(walkFrame, to, clock, untilMs);
   if (walkFrame <= walkTarget) return false;
   carryCursor(walkTarget);
   return true;
@@ -116,13 +117,14 @@ size_t TimelineSeek::savedBytes() const {
   return bytes;
 }
 
-uint32_t TimelineSeek::prepareAhead(uint32_t liveFrame, uint32_t lead, uint32_t maxFrames) {
+uint32_t TimelineSeek::prepareAhead(uint32_t liveFrame, uint32_t lead, uint32_t maxFrames, BudgetClock clock,
+                                    double untilMs) {
   if (cursorFrame >= frameCount - 1 || cursorFrame >= liveFrame + lead || maxFrames == 0) return 0;
   uint32_t to = cursorFrame + maxFrames;
   if (to > frameCount - 1) to = frameCount - 1;
   aside.save(production);  // the window's picture is the live one: not needed
   cursor.restore(production, &shown);
-  drawFrames(cursorFrame, to);
+  to = drawFrames(cursorFrame, to, clock, untilMs);
   cursor.save(production, &shown);
   aside.restore(production);
   const uint32_t drawn = to - cursorFrame;

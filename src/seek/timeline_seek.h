@@ -30,6 +30,9 @@ struct Production;
 constexpr uint32_t kPatternMs = (kRowsPerPattern * kRowMicros + 500) / 1000;
 static_assert(kPatternMs == 5325);
 
+// A clock for the time budgets of prepareAhead and walk: ms on any steady scale.
+using BudgetClock = double (*)();
+
 class TimelineSeek {
  public:
   // Saves the start of the timeline: call right after start-up, before the first frame.
@@ -50,8 +53,10 @@ class TimelineSeek {
   // returns true once the target is drawn, the production then standing as
   // goToFrame leaves it. Between the steps the production's state is the
   // walk's: nothing else may draw, seek or prepare.
+  // With a clock, a step also ends once the clock reads untilMs or later
+  // (checked after each frame, so a step is one frame at least).
   void startWalk(uint32_t target);
-  bool walk(uint32_t maxFrames);
+  bool walk(uint32_t maxFrames, BudgetClock clock = nullptr, double untilMs = 0);
   // Shows the picture the window would show after that frame (rows outside
   // the frame's dirty band are those of earlier frames), with the debug
   // overlay over it when asked; the screen's pixels stay as they are.
@@ -60,8 +65,10 @@ class TimelineSeek {
   // Uses idle time: while the cursor is less than `lead` frames ahead of
   // frame `liveFrame`, draws up to maxFrames more timeline frames on the
   // cursor, saving pattern starts as it passes them. The production's live
-  // state is the same afterwards. Returns the frames drawn.
-  uint32_t prepareAhead(uint32_t liveFrame, uint32_t lead, uint32_t maxFrames);
+  // state is the same afterwards. Returns the frames drawn. With a clock the
+  // drawing also ends once it reads untilMs (after a frame at least).
+  uint32_t prepareAhead(uint32_t liveFrame, uint32_t lead, uint32_t maxFrames, BudgetClock clock = nullptr,
+                        double untilMs = 0);
 
   // Frames already covered by saved points (for tests and the benchmark).
   uint32_t preparedFrames() const { return cursorFrame; }
@@ -70,8 +77,9 @@ class TimelineSeek {
 
  private:
   // Draws frames from..to-1 on the production's current state, saving any
-  // half-pattern start not yet saved.
-  void drawFrames(uint32_t from, uint32_t to);
+  // half-pattern start not yet saved; with a clock it stops early once the
+  // clock reads untilMs. Returns the frame after the last one drawn.
+  uint32_t drawFrames(uint32_t from, uint32_t to, BudgetClock clock = nullptr, double untilMs = 0);
   // Restores the saved point nearest at or before target (a half-pattern
   // start or the cursor) into the production; returns its frame.
   uint32_t restoreNearest(uint32_t target);

@@ -21,7 +21,9 @@
 // afterwards draws at most half a pattern of frames from a saved point. Each
 // frame of the show is thus drawn twice in all, once on the preparation's
 // cursor and once live, never more; play never passes a saved point the
-// cursor has not already saved.
+// cursor has not already saved. A seek further than the preparation has come
+// (early in a run) and a link start walk their way to the frame in slices
+// between the browser's turns instead of in one long task.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -70,7 +72,10 @@ struct WebProgram {
   double prepareSpentMs = 0;               // the run's time spent preparing, ms
   double turnsSpentMs = 0;                 // the run's time in turns (drawing and presenting frames), ms
   bool prepareOn = true;                   // off while a frame waits for its sound, or to measure the cost
-  bool catchingUp = false;                 // a link start draws its way to its frame (startAt)
+  bool catchingUp = false;                 // a link start walks its way to its frame (startAt)
+  bool walking = false;                    // a far seek walks its way to its frame (loopStep)
+  uint32_t walkFrame = 0;                  // the far seek's frame
+  bool walkResumes = false;                // the far seek stopped the music, which goes on from its frame
   PlayerCommand pendingAct;                // the latest action asked for meanwhile, carried out after
 };
 WebProgram program;
@@ -101,7 +106,10 @@ void prepare() {
   if (chunk < 1) chunk = 1;
   if (chunk > kPrepareMaxChunk) chunk = kPrepareMaxChunk;
   const double start = emscripten_get_now();
-  const uint32_t drawn = seek.prepareAhead(shownFrame(*program.production), seek.lastFrame() + 1, chunk);
+  // The chunk as measured so far, and never past the budget: a stretch of
+  // costlier frames (a scene heavier than the last) ends the chunk early.
+  const uint32_t drawn = seek.prepareAhead(shownFrame(*program.production), seek.lastFrame() + 1, chunk,
+                                           emscripten_get_now, start + kPrepareBudgetMs);
   if (drawn > 0) program.prepareMsPerFrame = (emscripten_get_now() - start) / drawn;
   program.prepareSpentMs += emscripten_get_now() - start;
 }
@@ -113,10 +121,79 @@ void prepare() {
 // (2 ms after the grid point instead of 4 on a loaded machine).
 constexpr uint32_t kWakeMarginMs = 1;
 
+// A walk (a link start's way to its frame, a far seek's) is drawn in slices
+// of about this long, the browser given a turn between them, so the page
+// answers meanwhile (the way to 2:00 is 3600 frames: about 4 s of drawing at
+// 6x CPU throttling).
+constexpr double kCatchUpSliceMs = 25;
+constexpr uint32_t kCatchUpMaxChunk = 400;
+
+// A seek to a frame further than this beyond the prepared ones (early in a
+// run, before the preparation has come so far) walks its way there in slices
+// instead of drawing it in one task (at 6x CPU throttling a frame of the way
+// costs about 1 ms).
+constexpr uint32_t kFarSeekFrames = 40;
+
+// One slice of the walk under way: frames until kCatchUpSliceMs have passed
+// (a frame more at most); true once the walk has reached its frame.
+bool walkSlice() {
+  return program.loop.seek->walk(kCatchUpMaxChunk, emscripten_get_now, emscripten_get_now() + kCatchUpSliceMs);
+}
+
+// An action for the player: kept for later while a walk is under way (the
+// latest one), a far seek started as a walk, anything else carried out now.
+// A far seek stops the picture where it is (no turns run meanwhile) and the
+// music with it; the walk goes to the frame before the seek's, so that the
+// seek itself then draws its one frame from the walk's end.
+void act(PlayerCommand command) {
+  Production& production = *program.production;
+  if (program.catchingUp || program.walking) {
+    program.pendingAct = command;
+    return;
+  }
+  uint32_t frame = 0;
+  if (seekTarget(production, program.loop, command, frame) &&
+      frame > program.loop.seek->preparedFrames() + kFarSeekFrames) {
+    program.walking = true;
+    program.walkFrame = frame;
+    program.walkResumes = !playerPaused(production);
+    if (program.walkResumes) production.music.pause();
+    program.loop.seek->startWalk(frame - 1);
+    return;
+  }
+  playerAct(production, program.loop, command);
+}
+
+// The action kept while a walk was under way, now that it has ended.
+void takePendingAct() {
+  const PlayerCommand pending = program.pendingAct;
+  program.pendingAct = PlayerCommand{};
+  if (pending.action != PlayerAction::None) act(pending);
+}
+
+// A wake while a far seek walks its way: one slice; once there, the seek, the
+// music going on from its frame (resumed first, so that the seek's start of
+// the track is the one heard), and the action asked for meanwhile.
+void walkWake() {
+  if (walkSlice()) {
+    program.walking = false;
+    Production& production = *program.production;
+    if (program.walkResumes) production.music.resume();
+    playerAct(production, program.loop, PlayerCommand{PlayerAction::SeekMs, program.walkFrame * kFramePeriodMs});
+    takePendingAct();
+  }
+  virl_web_after_wake();
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+}
+
 // One wake of the timer: the turns due, the preparation of seeks in the time
 // left, then the timer set to the next grid point (Emscripten counts its delay
-// from the start of the wake).
+// from the start of the wake); while a far seek walks, a slice of its way.
 void loopStep() {
+  if (program.walking) {
+    walkWake();
+    return;
+  }
   const double start = emscripten_get_now();
   while (turn() && msUntilNextFrame(*program.production) == 0 && emscripten_get_now() - start < kTurnsBudgetMs) {
   }
@@ -129,12 +206,6 @@ void loopStep() {
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
                                   static_cast<int>((wait > 0 ? wait + kWakeMarginMs : 0) + spentMs));
 }
-
-// A link start's way to its frame is drawn in slices of about this long, the
-// browser given a turn between them, so the page answers meanwhile (the way
-// to 2:00 is 3600 frames: about 4 s of drawing at 6x CPU throttling).
-constexpr double kCatchUpSliceMs = 25;
-constexpr uint32_t kCatchUpMaxChunk = 400;
 
 // Brings the run to the frame at or before song time songMs (a link to a
 // moment): the seek walks its way there from the timeline's start in slices,
@@ -150,16 +221,7 @@ void startAt(uint32_t songMs) {
   const uint32_t frame = seek.frameAt(songMs);
   program.catchingUp = true;
   seek.startWalk(frame);
-  double msPerFrame = 1;  // measured on each slice
-  for (;;) {
-    const double chunkFrames = kCatchUpSliceMs / msPerFrame;  // rounded down: a slice ends early, never late
-    const uint32_t chunk = chunkFrames < 1 ? 1 : chunkFrames > kCatchUpMaxChunk ? kCatchUpMaxChunk
-                                                                                 : static_cast<uint32_t>(chunkFrames);
-    const double start = emscripten_get_now();
-    if (seek.walk(chunk)) break;
-    msPerFrame = (emscripten_get_now() - start) / chunk;
-    emscripten_sleep(0);
-  }
+  while (!walkSlice()) emscripten_sleep(0);
   program.catchingUp = false;
   seek.presentShown(scheduler.debugOverlay);
   // The browser shows the frame and brings its audio clock up to date before
@@ -168,8 +230,7 @@ void startAt(uint32_t songMs) {
   const uint32_t next = (frame + 1) * kFramePeriodMs;
   scheduler.timing.seekTo(next, ticksNow(), frame + 1);
   program.production->music.seekMs(next);
-  if (program.pendingAct.action != PlayerAction::None) playerAct(*program.production, program.loop, program.pendingAct);
-  program.pendingAct = PlayerCommand{};
+  takePendingAct();
 }
 
 }  // namespace
@@ -186,6 +247,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   program.production = std::make_unique<Production>();
   program.loop = PlayerState{};
   program.pendingAct = PlayerCommand{};
+  program.walking = false;
   program.prepareMsPerFrame = 1;
   program.prepareSpentMs = 0;
   program.turnsSpentMs = 0;
@@ -208,11 +270,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_act(int32_t action, uint32_t arg) 
       action == static_cast<int32_t>(PlayerAction::AudioDelayLess) ||
       action == static_cast<int32_t>(PlayerAction::AudioDelayMore))
     return;  // the page keeps the audio delay itself
-  if (program.catchingUp) {
-    program.pendingAct = PlayerCommand{static_cast<PlayerAction>(action), arg};
-    return;
-  }
-  playerAct(*program.production, program.loop, PlayerCommand{static_cast<PlayerAction>(action), arg});
+  act(PlayerCommand{static_cast<PlayerAction>(action), arg});
 }
 
 // The song time of the frame the picture stands at (grid time after a seek);

@@ -173,5 +173,57 @@ TEST(MainLoopKeys, PageOverlayAndQuitActions) {
   std::filesystem::current_path(previous);
 }
 
+// seekTarget names the frame each seek action then lands on, paused and
+// playing, and says false for what does not seek now (a browser walks to
+// that frame before the seek, so a wrong target would draw the wrong way).
+TEST(MainLoopKeys, SeekTargetIsWhereTheSeekLands) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(VIRL_DATA_DIR).parent_path());
+  {
+    OfflineTimeline timeline;
+    Production& production = timeline.running();
+    PlayerState state;
+    playerTurn(production, state);
+    struct Case {
+      PlayerCommand command;
+      bool paused;
+      bool seeks;
+    };
+    const Case cases[] = {
+        {{PlayerAction::SeekMs, 40'000}, false, true},
+        {{PlayerAction::PatternForward, 0}, false, true},
+        {{PlayerAction::PatternBack, 0}, false, true},
+        {{PlayerAction::Tenth, 7}, false, true},
+        {{PlayerAction::Tenth, 10}, false, false},
+        {{PlayerAction::Last, 0}, false, true},
+        {{PlayerAction::First, 0}, false, true},
+        {{PlayerAction::FrameForward, 0}, false, false},  // a frame step only while paused
+        {{PlayerAction::SeekMs, 12'345}, true, true},
+        {{PlayerAction::FrameForward, 0}, true, true},
+        {{PlayerAction::FrameBack, 0}, true, true},
+        {{PlayerAction::First, 0}, true, true},
+        {{PlayerAction::FrameBack, 0}, true, false},  // none before the first frame
+        {{PlayerAction::ToggleMute, 0}, true, false},
+        {{PlayerAction::TogglePause, 0}, true, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+      if (playerPaused(production) != c.paused) playerAct(production, state, {PlayerAction::TogglePause, 0});
+      ASSERT_EQ(playerPaused(production), c.paused) << "case " << index;
+      uint32_t frame = UINT32_MAX;
+      const uint32_t shownBefore = shownFrame(production);
+      EXPECT_EQ(seekTarget(production, state, c.command, frame), c.seeks) << "case " << index;
+      playerAct(production, state, c.command);
+      if (c.seeks) {
+        EXPECT_EQ(shownFrame(production), frame) << "case " << index;
+      } else if (c.command.action != PlayerAction::TogglePause) {
+        EXPECT_EQ(shownFrame(production), shownBefore) << "case " << index;
+      }
+      ++index;
+    }
+  }
+  std::filesystem::current_path(previous);
+}
+
 }  // namespace
 }  // namespace virl

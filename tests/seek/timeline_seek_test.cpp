@@ -75,10 +75,15 @@ TEST(TimelineSeek, PreparingAheadLeavesPlayAsItWasAndServesLaterSeeks) {
     EXPECT_EQ(shownAfterSeek(timeline, seek, t), alone[t]) << "frame " << t;
 }
 
+// A clock for the budgets: one ms per reading.
+double fakeNow = 0;
+double tickingClock() { return fakeNow += 1; }
+
 // A walk in steps of any size ends where the seek in one go does: the same
 // picture, the same random sequence, and later seeks served by the points it
 // saved (a walk from the start, one from a point, and one that is only the
-// target frame itself).
+// target frame itself); a step with a time budget ends when the clock says
+// so, one frame at least, and the walk still ends on the frame.
 TEST(TimelineSeek, AWalkInStepsEndsWhereTheSeekInOneGoDoes) {
   InDataParent inData;
   LeaveOutFromEnvironment mutation;
@@ -96,12 +101,24 @@ TEST(TimelineSeek, AWalkInStepsEndsWhereTheSeekInOneGoDoes) {
   TimelineSeek seek(timeline.running());
   struct Case {
     uint32_t target, step;
+    double budgetMs;  // 0: no clock; else readings allowed per step (one per frame after the first)
+    uint32_t steps;   // the steps the walk takes (0: not checked)
   };
-  for (const Case c : {Case{900, 1}, Case{900, 37}, Case{1300, 1000}, Case{1250, 7}, Case{1251, 1}}) {
+  // The first three go forward from the cursor (the frame after the last
+  // walk's), so their steps are known: 901 frames one by one; 60 frames, one
+  // a step under the smallest budget; 140 frames, ten a step.
+  for (const Case c : {Case{900, 1, 0, 901}, Case{960, 1000, 0.5, 60}, Case{1100, 1000, 9.5, 14}, Case{900, 37, 0, 0},
+                       Case{1300, 1000, 0, 1}, Case{1250, 7, 0, 0}, Case{1251, 1, 0, 0}}) {
     seek.startWalk(c.target);
     uint32_t steps = 1;
-    while (!seek.walk(c.step)) ++steps;
-    ASSERT_LE(steps, c.target / c.step + 2) << "target " << c.target << " step " << c.step;
+    for (;;) {
+      const bool done = c.budgetMs > 0 ? seek.walk(c.step, tickingClock, fakeNow + c.budgetMs) : seek.walk(c.step);
+      if (done) break;
+      ++steps;
+    }
+    if (c.steps > 0) {
+      EXPECT_EQ(steps, c.steps) << "target " << c.target << " step " << c.step << " budget " << c.budgetMs;
+    }
     if (c.target == 900) {
       EXPECT_EQ(demoRandState(), randAt900) << "step " << c.step;
     }
