@@ -26,6 +26,12 @@ constexpr uint32_t kStallMs = 5 * kDeviceFrames * 1000 / kAudioFormat.frequency 
 // Consecutive pairs of the server's readings that must hear the song move on
 // before the sound counts as playing (one pair can straddle the first writes).
 constexpr uint32_t kMovingReadings = 2;
+// How much longer than kStallMs a late mix is given where a server holds sound.
+constexpr uint32_t kServerPlaysOnMs = 60;
+// Once the sound moves, the span over which it must stand to count as standing.
+constexpr uint32_t kStopSpanMs = 100;
+// A change of the server's latency between two readings beyond this: another device.
+constexpr int64_t kDeviceChangeUs = 60'000;
 // How long the start waits for the server's first reading.
 constexpr uint32_t kServerWaitMs = 1000;
 // Buffers mixed since the device opened before the first frame is drawn.
@@ -78,22 +84,63 @@ void SoundClock::takeServerReading(const SoundReading& r, uint32_t epoch) {
   // The sound moves when the song time heard advanced by at least half the
   // time between two readings of one stretch of play (a pause or a seek
   // between them says nothing about the device). A playing epoch is never 0,
-  // the previous epoch's value before any reading.
+  // the previous epoch's value before any reading. Once it moves, it counts
+  // as standing again only when it advanced by less than half the time over
+  // kStopSpanMs: between two close readings a device's latency jitters by
+  // up to a buffer (pipe sinks and fixed devices by 20-30 ms), which would
+  // stop the picture for nothing. A latency that changes at once by more
+  // than kDeviceChangeUs is another device (the stream moved): the sound
+  // plays on from elsewhere, so its old readings go, not its motion.
   const bool wasMoving = soundMoving;
   const uint32_t apart = r.atTicks - previousAtTicks;
+  bool deviceChanged = false;
+  bool anchorHere = true;
   if (previousEpoch == epoch && apart > 0) {
+    const int64_t latencyChange = int64_t{r.latencyUs} - previousLatencyUs;
+    deviceChanged = soundMoving && (latencyChange > kDeviceChangeUs || latencyChange < -kDeviceChangeUs);
     const bool moved = heardMs - previousHeardMs >= apart / 2.0;
-    movingReadings = moved ? movingReadings + 1 : 0;
-    soundMoving = movingReadings >= kMovingReadings;
+    // The server's buffer drained by at least half the time between two
+    // readings while no buffer was mixed: it plays what it holds (after a
+    // device move the mixer may wait for a while), so the mixer's pause is no
+    // stall. (The mix phase is left out: it grows with the time since the
+    // mix whether or not anything plays.)
+    const bool drained = (int64_t{previousLatencyUs} - r.latencyUs) / 1000.0 >= apart / 2.0;
+    if (drained && r.mixedAtTicks == previousMixedAtTicks) playsAfterMixAt = r.mixedAtTicks;
+    if (deviceChanged) {
+    } else if (!soundMoving) {
+      movingReadings = moved ? movingReadings + 1 : 0;
+      soundMoving = movingReadings >= kMovingReadings;
+    } else if (r.atTicks - anchorAtTicks >= kStopSpanMs) {
+      if (heardMs - anchorHeardMs < (r.atTicks - anchorAtTicks) / 2.0) {
+        soundMoving = false;
+        movingReadings = 0;
+      }
+    } else {
+      anchorHere = false;
+    }
+  }
+  if (anchorHere) {
+    anchorAtTicks = r.atTicks;
+    anchorHeardMs = heardMs;
   }
   previousEpoch = epoch;
   previousAtTicks = r.atTicks;
   previousHeardMs = heardMs;
+  previousLatencyUs = r.latencyUs;
+  previousMixedAtTicks = r.mixedAtTicks;
   // Readings count while the sound moves: before (a stream filling up, a
   // suspended server) the song's start seems to recede with the clock. The
-  // first moving one is taken at once.
+  // first moving one is taken at once; the first from another device is
+  // followed.
   if (!soundMoving) return;
-  if (!wasMoving) sync.restart();
+  // At the start or after a seek (the picture holds) the first moving reading
+  // is taken at once; after a stall it is followed, so song time, which ran on
+  // until the stall was seen, does not go back.
+  if (!wasMoving) {
+    if (holding) sync.restart();
+    else sync.forget();
+  }
+  if (deviceChanged) sync.forget();
   sync.observe(r.atTicks + kTickMiddleMs - heardMs);
 }
 
@@ -128,7 +175,14 @@ uint32_t SoundClock::earliestStart(const SoundClockInputs& in) {
   // A device that takes nothing (a suspended server, a stalled device) lets
   // no mixed buffer out for several buffer periods: song time stands where it
   // was until the mixer runs again, and the readings then place it.
-  const bool stalled = music.playing && (now - music.mixedAtTicks > kStallMs || (fromServer && !soundMoving));
+  // With a server, a late mix means a stall only once the server's own
+  // buffer could have run dry (by at most kServerPlaysOnMs more), unless its
+  // readings heard the sound move on after the latest mix.
+  const uint32_t stallAfterMs =
+      kStallMs + (fromServer ? std::min(latencyMs - static_cast<uint32_t>(kDeviceMs), kServerPlaysOnMs) : 0);
+  const bool mixerStalled = now - music.mixedAtTicks > stallAfterMs &&
+                            !(fromServer && soundMoving && playsAfterMixAt == music.mixedAtTicks);
+  const bool stalled = music.playing && (mixerStalled || (fromServer && !soundMoving));
   if (stalled && !wasStalled) stallSongMs = now - in.songStartTicks;
   wasStalled = stalled;
   if (stalled) atLeast(earliest, now - stallSongMs);
@@ -159,6 +213,11 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
   takeReadings(in);
   const uint32_t now = in.nowTicks;
   const uint32_t earliest = earliestStart(in);
+  // While the picture waits, a mix is later than usual or the sound does
+  // not move, the server is asked often, so that its readings soon tell
+  // when the sound plays (on).
+  const bool late = in.music.playing && now - in.music.mixedAtTicks > static_cast<uint32_t>(kDeviceMs);
+  if (holding || late || (serverOn && in.music.playing && !soundMoving)) out.askOftenForMs = kAskOftenAfterMoveMs;
   // At the start the device's first buffers fill it before any sound plays
   // (all of it, with a suspended server): the picture starts once the mixer
   // has gone on past them, with a reading. Where the server answers, its

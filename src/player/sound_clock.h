@@ -107,6 +107,11 @@ class SoundClock {
   uint32_t previousAtTicks = 0;
   double previousHeardMs = 0;
   uint32_t previousEpoch = 0;    // the music's epoch of the previous reading (0: none yet)
+  uint32_t previousLatencyUs = 0;
+  uint32_t previousMixedAtTicks = 0;
+  uint32_t playsAfterMixAt = 0;  // the readings heard the sound move on after this mix
+  uint32_t anchorAtTicks = 0;    // the reading a moving sound's standing is judged from
+  double anchorHeardMs = 0;
   double presentLeadMs = 0;      // a frame's way from its song time to the screen, smoothed
   uint32_t stallSongMs = 0;      // song time when the device stalled
   uint32_t seeksSeen = 0;

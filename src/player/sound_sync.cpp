@@ -16,6 +16,11 @@ void SoundSync::restart() {
   stepNext = true;
 }
 
+void SoundSync::forget() {
+  count = 0;
+  next = 0;
+}
+
 void SoundSync::observe(double startTick) {
   readings[next] = startTick;
   next = (next + 1) % kReadings;
@@ -40,11 +45,14 @@ uint32_t SoundSync::steer(uint32_t musicStartTicks, int32_t delayMs, uint32_t ea
     const int32_t error = static_cast<int32_t>(target - musicStartTicks);
     difference = error;
     // error < 0: the sound's start is earlier, song time is behind it.
-    if (stepNext || error > kStepBeyondMs || error < -kSlewForwardMs) {
+    if (stepNext || error < -kSlewForwardMs) {
       start = target;
       stepNext = false;
-    } else if ((error > 1 || error < -1) && nowTicks - lastSlewTicks >= kFramePeriodMs) {
-      start = musicStartTicks + static_cast<uint32_t>(std::clamp(error, -kSlewMsPerFrame, kSlewMsPerFrame));
+    } else if ((error > 1 || error < -1) &&
+               nowTicks - lastSlewTicks >= kFramePeriodMs + (error > kStepBeyondMs ? kFollowMsPerFrame : 0)) {
+      // A follow makes the frame it falls in that much longer: one per such frame.
+      const int32_t most = error > kStepBeyondMs ? kFollowMsPerFrame : kSlewMsPerFrame;
+      start = musicStartTicks + static_cast<uint32_t>(std::clamp(error, -kSlewMsPerFrame, most));
       lastSlewTicks = nowTicks;
     }
   }

@@ -4,8 +4,10 @@
 // start (musicStartTicks) should be. steer(), once per frame, moves the start
 // there: a difference of up to one frame period is slewed at most
 // kSlewMsPerFrame a frame (the picture runs a little slower or faster, never
-// backwards), a larger one (a stall, a device change) is taken at once, and
-// so is the first reading after a restart. Song time behind the sound by
+// backwards), a larger one that would take song time back (a move to a
+// slower device) is followed kFollowMsPerFrame a frame, so the picture never
+// stands for it, and the first reading after a restart is taken at once
+// (after a start, seek or resume). Song time behind the sound by
 // more than kSlewForwardMs is put ahead at once too: a step forward never
 // shows a frame twice or song time going back (the next frame only comes
 // sooner), and the picture catches up with the sound at once (a start, pause, resume or seek,
@@ -27,9 +29,16 @@ class SoundSync {
   static constexpr int32_t kStepBeyondMs = 33;  // larger differences are taken at once
   static constexpr int32_t kSlewMsPerFrame = 2;
   static constexpr int32_t kSlewForwardMs = 4;  // song time behind by more: put ahead at once
+  // Song time ahead of the sound by more than kStepBeyondMs while it plays on
+  // (a move to a slower device): followed this much a frame, so the picture
+  // runs slower instead of standing (each frame at most this much late).
+  static constexpr int32_t kFollowMsPerFrame = 10;
 
   // Forgets the readings; the next one is taken at once.
   void restart();
+  // Forgets the readings (they describe another device); the next ones are
+  // followed as any others, by a slew or a step forward.
+  void forget();
   // One reading: the tick (ms, with its fraction) at which song time 0 was heard.
   void observe(double startTick);
   // True once a reading has come since the latest restart.

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -63,6 +64,7 @@ std::map<std::string, std::vector<Turn>> loadReadings() {
 
 constexpr double kFramesPerMs = 22.05;
 constexpr double kBufferMs = 1024 / kFramesPerMs;
+constexpr uint32_t kHaltMs = 45;  // a gap between frames beyond this is seen as a halt
 constexpr int32_t kAimMs = 6;  // song time leads the sound by this much (no presentation time here)
 
 // The tick at which song time 0 is heard, from one reading.
@@ -137,6 +139,8 @@ class ReplayedPlayer {
     }
     return r;
   }
+  // The tick at which the next frame is taken.
+  uint32_t nextDueTick() const { return timing.nextDueTicks() + 1; }
   bool drawnAny = false;
   uint32_t shownMs = 0;
 
@@ -149,14 +153,14 @@ class ReplayedPlayer {
 TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
   const auto readings = loadReadings();
   const Case cases[] = {
-      {"fill", 1897, {{2400, 3200}}, {{0, 1890}}},
-      {"suspended", 1997, {{2600, 3300}}, {{0, 2140}}},
-      {"stall", 0, {{2000, 3000}, {4300, 5000}}, {{3090, 4030}}},
-      {"device_change", 0, {{2600, 3040}, {3500, 5550}, {6000, 6600}}, {{3050, 3110}}},
-      {"pause", 0, {{2500, 3060}, {3700, 4300}}, {}},
-      {"seek", 0, {{2500, 3040}, {3400, 4000}}, {}},
-      {"jitter", 0, {{2200, 4500}}, {}},
-      {"large_buffer", 0, {{2200, 4000}}, {}},
+      {"fill", 1902, {{2600, 3500}}, {{0, 1890}}},
+      {"suspended", 2000, {{2700, 3500}}, {{0, 1990}}},
+      {"stall", 0, {{2300, 2960}, {4700, 5200}}, {{3080, 4060}}},
+      {"device_change", 0, {{2500, 3000}, {3800, 5400}, {6200, 6800}}, {}},
+      {"pause", 0, {{2500, 3040}, {3900, 4300}}, {}},
+      {"seek", 0, {{2500, 3040}, {3700, 4000}}, {}},
+      {"jitter", 0, {{2300, 4500}}, {}},
+      {"large_buffer", 0, {{2300, 4000}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,19 +176,38 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
     uint32_t readingsEpoch = 0;
     double previousHeardMs = 0;
     uint32_t previousAtTicks = 0;
+    double previousLatencyUs = 0;
+    uint32_t lastDrawnTick = 0;
+    bool sinceHold = false;  // the picture has held and not drawn since
     Replay replay;
-    for (const Turn& t : turns) {
+    const Turn* previous = nullptr;
+    for (size_t i = 0; i < turns.size();) {
+      // The recorded turns, and between them a turn at each grid point of
+      // this replay's own frame grid with what was known then, as the
+      // player's loop wakes for its frames.
+      Turn t = turns[i];
+      const uint32_t due = player.nextDueTick();
+      if (previous && !previous->in.paused && due > previous->in.nowTicks && due < turns[i].in.nowTicks) {
+        t = *previous;
+        t.in.nowTicks = due;
+        t.seekSongMs = 0;
+      } else {
+        previous = &turns[i++];
+      }
       const uint32_t now = t.in.nowTicks;
       const bool drawnBefore = player.drawnAny;
       const ReplayedPlayer::Result turn = player.turn(t, 0);
       if (turn.seeked) lastDrawnMs = t.seekSongMs;
       const double songMs = turn.songMs;
-      // A start moved later by up to a frame is slewed: song time may run
-      // slower, never back by more than a slew (a hold keeps it standing).
-      if (turn.movedMs > SoundSync::kSlewMsPerFrame && turn.movedMs <= SoundSync::kStepBeyondMs && drawnBefore &&
-          !turn.seeked && songMs < previousSongMs)
-        replay.fault("song time taken back more than a slew", now, previousSongMs - songMs);
-      previousSongMs = songMs;
+      // A start moved later is slewed (or followed, when the sound is more
+      // than a frame behind): song time may run slower, never back by more
+      // than that (a hold keeps it standing).
+      // A hold (a seek, a resume) ends with the first reading of the new
+      // place, taken at once; frames wait for it until the next one is due.
+      if (turn.out.holding) sinceHold = true;
+      const bool back = drawnBefore && !sinceHold && songMs < previousSongMs;
+      if (back && turn.movedMs > SoundSync::kFollowMsPerFrame)
+        replay.fault("song time taken back more than a follow", now, previousSongMs - songMs);
       // The sound's start as the latest readings of this stretch of play
       // put it (their median), once there are enough of them.
       const SoundReading& r = t.in.reading;
@@ -196,7 +219,11 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
           // Only while the sound moves on: by at least half the time between two readings.
           const double start = heardStart(r);
           const double heardMs = r.atTicks - start;
-          if (!starts.empty() && heardMs - previousHeardMs < (r.atTicks - previousAtTicks) / 2.0) starts.clear();
+          // A latency that changed at once by more than 60 ms: another device, whose readings start afresh.
+          const bool otherDevice = std::abs(static_cast<double>(r.latencyUs) - previousLatencyUs) > 60'000;
+          if (!starts.empty() && (otherDevice || heardMs - previousHeardMs < (r.atTicks - previousAtTicks) / 2.0))
+            starts.clear();
+          previousLatencyUs = r.latencyUs;
           previousHeardMs = heardMs;
           previousAtTicks = r.atTicks;
           starts.push_back(start);
@@ -209,18 +236,29 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
         std::vector<double> sorted = starts;
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double soundMs = now - sorted[sorted.size() / 2] + kAimMs;  // the song time to show now
+        if (back && turn.movedMs > SoundSync::kSlewMsPerFrame && previousSongMs - soundMs <= kFramePeriodMs)
+          replay.fault("song time taken back more than a slew", now, previousSongMs - songMs);
         if (songMs < soundMs - SoundSync::kSlewForwardMs - 1)
           replay.fault("song time behind the sound", now, songMs - soundMs);
         if (songMs > soundMs + kFramePeriodMs) replay.fault("song time far ahead of the sound", now, songMs - soundMs);
       }
+      previousSongMs = songMs;
+      bool standing = t.in.paused || sinceHold;
+      for (const Window& w : c.stands) standing = standing || (now >= w.from && now <= w.to);
       if (turn.drew) {
         const uint32_t shownMs = player.shownMs;
+        // Once frames come, the picture waits at most a frame for the sound while it plays.
+        if (drawnBefore && !standing && now - lastDrawnTick > kHaltMs) replay.fault("a halt", now, now - lastDrawnTick);
+        lastDrawnTick = now;
         if (now < c.soundFrom) replay.fault("a frame before the sound", now, shownMs);
         if (drawnBefore && !turn.seeked && shownMs <= lastDrawnMs) replay.fault("a frame went back", now, shownMs);
         for (const Window& w : c.stands)
           if (drawnBefore && now >= w.from && now <= w.to && shownMs > lastDrawnMs + kFramePeriodMs)
             replay.fault("song time moved while the sound stood", now, shownMs - lastDrawnMs);
         lastDrawnMs = shownMs;
+        sinceHold = false;
+      } else if (standing) {
+        lastDrawnTick = now;
       }
     }
     EXPECT_TRUE(player.drawnAny);
@@ -241,8 +279,8 @@ TEST(SoundClock, ManualDelayMovesSongTimeByItsValue) {
     Window steady;
   };
   const DelayCase cases[] = {
-      {"fill", -100, {2600, 3200}},        {"fill", -60, {2600, 3200}},         {"fill", -30, {2600, 3200}},
-      {"fill", 100, {2600, 3200}},         {"fill", -1000, {2600, 3200}},       {"large_buffer", -100, {2600, 4000}},
+      {"fill", -100, {2600, 3500}},        {"fill", -60, {2600, 3500}},         {"fill", -30, {2600, 3500}},
+      {"fill", 100, {2600, 3500}},         {"fill", -1000, {2600, 3500}},       {"large_buffer", -100, {2600, 4000}},
       {"large_buffer", -60, {2600, 4000}}, {"large_buffer", 100, {2600, 4000}}, {"jitter", -100, {2600, 4500}},
   };
   for (const DelayCase& c : cases) {

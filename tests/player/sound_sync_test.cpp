@@ -1,7 +1,8 @@
 // Steering the song's start toward the sound's readings: the first reading
 // after a restart is taken at once, later differences that would take song
 // time back by up to a frame are slewed at most 2 ms per frame period (so the
-// picture never goes back), larger ones are taken at once, song time behind
+// picture never goes back), larger ones followed 10 ms a frame (so the
+// picture never stands), song time behind
 // the sound by more than 4 ms is put ahead at once, one stray reading among seven does not move the
 // start, the manual delay shifts the target within its range, and song time
 // never passes what the mixer handed out. Ticks wrap like SDL's.
@@ -38,7 +39,8 @@ TEST(SoundSync, SteersTowardTheReadings) {
       {"song time 20 ms behind: ahead at once", {980}, true, 1000, 0, kFar, 980},
       {"within a millisecond: left alone", {1001}, true, 1000, 0, kFar, 1000},
       {"a frame or less: still slewed", {1033}, true, 1000, 0, kFar, 1002},
-      {"more than a frame later (a stall): at once", {1034}, true, 1000, 0, kFar, 1034},
+      {"more than a frame later (a slower device): followed 10 ms", {1034}, true, 1000, 0, kFar, 1010},
+      {"far later: still followed 10 ms", {1400}, true, 1000, 0, kFar, 1010},
       {"more than a frame earlier: at once", {900}, true, 1000, 0, kFar, 900},
       {"one stray reading among seven", {1000, 1046, 1000.2, 999.8, 1000, 1000.4, 999.6}, true, 1000, 0, kFar, 1000},
       {"of two readings the later counts", {1000, 1010}, false, 1000, 0, kFar, 1010},
