@@ -5,7 +5,8 @@
 // the sound) on a thread of its own for the program's sink input (the one
 // whose application.process.id is this process) and keeps the latest answer
 // (a SoundReading) with the music's count at that moment
-// (driver/music_clock.h). Without libpulse, a server or SDL's pulseaudio
+// (driver/music_clock.h). When the server goes away, a new connection is
+// tried five times a second until one is back. Without libpulse, a server or SDL's pulseaudio
 // driver, start() returns false and the program plays as before. Desktop
 // only: the implementation is pulse_latency_desktop.cpp.
 #pragma once
@@ -31,6 +32,14 @@ class PulseLatency {
   SoundReading latest() const;
   // Asks fifty times a second for the next ms milliseconds; any thread.
   void askOftenFor(uint32_t ms);
+  // The connection to the server: lost (it went away; a new connection is
+  // tried five times a second) and how many times one became ready (a new one
+  // after a loss: a server is back). Any thread.
+  struct Connection {
+    bool lost = false;
+    uint32_t made = 0;
+  };
+  Connection connection() const;
 
  private:
   struct Session;

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr pa_usec_t kAskEveryUs = 100'000;
 constexpr pa_usec_t kAskOftenUs = 20'000;  // while the picture waits for the sound
+constexpr long kRetryMs = 200;             // a lost server is looked for again this often
 
 // The libpulse entry points used, looked up by name.
 struct PulseApi {
@@ -91,12 +93,15 @@ struct PulseLatency::Session {
   pa_threaded_mainloop* mainloop = nullptr;
   pa_context* context = nullptr;
   pa_time_event* timer = nullptr;  // on the loop's thread only
+  pa_time_event* retry = nullptr;  // a new connection is due (loop's thread only)
   bool asking = false;             // a question is on its way (loop's thread only)
   uint32_t mixesAsked = 0;         // the music's mixed buffers when it was asked
   uint32_t serial = 0;
   char pid[16] = {};
   SharedCell<SoundReading> reading;
   std::atomic<uint32_t> oftenUntilTicks{0};  // ask every kAskOftenUs until this tick count
+  std::atomic<bool> lost{false};             // the connection failed; a new one is tried
+  std::atomic<uint32_t> connections{0};      // connections made ready
 
   pa_usec_t nextAsk() const {
     const int32_t left = static_cast<int32_t>(oftenUntilTicks.load(std::memory_order_relaxed) - ticksNow());
@@ -140,8 +145,61 @@ struct PulseLatency::Session {
 
   static void onState(pa_context* context, void* userdata) {
     Session* s = static_cast<Session*>(userdata);
-    if (s->api.contextState(context) == PA_CONTEXT_READY && !s->timer)
+    const pa_context_state_t state = s->api.contextState(context);
+    if (state == PA_CONTEXT_READY && !s->timer) {
       s->timer = s->api.timerNew(context, s->nextAsk(), onTimer, s);
+      s->lost.store(false, std::memory_order_relaxed);
+      s->connections.fetch_add(1, std::memory_order_relaxed);
+    } else if ((state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) && !s->retry) {
+      // The server went away (or never answered): the context is dropped
+      // and a new one tried every kRetryMs, outside this callback.
+      s->lost.store(true, std::memory_order_relaxed);
+      const timeval at = retryAt();
+      s->retry = s->loopApi()->time_new(s->loopApi(), &at, onRetry, s);
+    }
+  }
+
+  static timeval retryAt() {
+    timeval at;
+    gettimeofday(&at, nullptr);
+    at.tv_usec += kRetryMs * 1000;
+    at.tv_sec += at.tv_usec / 1'000'000;
+    at.tv_usec %= 1'000'000;
+    return at;
+  }
+
+  static void onRetry(pa_mainloop_api* loop, pa_time_event* event, const struct timeval*, void* userdata) {
+    Session* s = static_cast<Session*>(userdata);
+    loop->time_free(event);
+    s->retry = nullptr;
+    s->dropContext();
+    s->asking = false;
+    if (s->connect()) return;
+    const timeval at = retryAt();
+    s->retry = loop->time_new(loop, &at, onRetry, s);
+  }
+
+  pa_mainloop_api* loopApi() const { return api.mainloopApi(mainloop); }
+
+  // A new context, connecting; its state callback takes it from there.
+  bool connect() {
+    context = api.contextNew(loopApi(), "virl latency");
+    if (!context) return false;
+    api.contextOnState(context, onState, this);
+    if (api.contextConnect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) return true;
+    api.contextUnref(context);
+    context = nullptr;
+    return false;
+  }
+
+  void dropContext() {
+    if (timer) loopApi()->time_free(timer);
+    timer = nullptr;
+    if (!context) return;
+    api.contextOnState(context, nullptr, nullptr);
+    api.contextDisconnect(context);
+    api.contextUnref(context);
+    context = nullptr;
   }
 };
 
@@ -157,10 +215,7 @@ bool PulseLatency::start() {
     delete s;
     return false;
   }
-  s->context = s->api.contextNew(s->api.mainloopApi(s->mainloop), "virl latency");
-  if (s->context) s->api.contextOnState(s->context, Session::onState, s);
-  if (!s->context || s->api.contextConnect(s->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-      s->api.mainloopStart(s->mainloop) < 0) {
+  if (!s->connect() || s->api.mainloopStart(s->mainloop) < 0) {
     if (s->context) s->api.contextUnref(s->context);
     s->api.mainloopFree(s->mainloop);
     dlclose(library);
@@ -176,14 +231,18 @@ void PulseLatency::stop() {
   Session* s = session;
   session = nullptr;
   s->api.mainloopLock(s->mainloop);
-  if (s->timer) s->api.mainloopApi(s->mainloop)->time_free(s->timer);
-  s->api.contextDisconnect(s->context);
+  if (s->retry) s->loopApi()->time_free(s->retry);
+  s->dropContext();
   s->api.mainloopUnlock(s->mainloop);
   s->api.mainloopStop(s->mainloop);
-  s->api.contextUnref(s->context);
   s->api.mainloopFree(s->mainloop);
   dlclose(s->library);
   delete s;
+}
+
+PulseLatency::Connection PulseLatency::connection() const {
+  if (!session) return {};
+  return {session->lost.load(std::memory_order_relaxed), session->connections.load(std::memory_order_relaxed)};
 }
 
 void PulseLatency::askOftenFor(uint32_t ms) {

@@ -3,6 +3,8 @@
 // server's latest reading of the program's own stream, the tick count, the
 // player's state) and applies its output (the song's start through the
 // player's moveSongStart, how often the server is asked, the overlay's note).
+// When the server goes away the show goes on silently and the note says so;
+// when a server is back, the sound is opened again and goes on at song time.
 // SDL's dummy and disk drivers play nothing: with them song time stays on the
 // clock. Desktop only: sound_clock_desktop.cpp.
 #pragma once
@@ -26,8 +28,17 @@ class DesktopSoundClock {
   void framePresented(const Production& production, uint32_t nowTicks);
 
  private:
+  // The server's connection: lost, or back (the sound is reopened).
+  void followServer(Production& production);
+  static constexpr uint32_t kReopenEveryMs = 500;  // a reopening that failed is tried again after this
+
   PulseLatency pulse;
   bool pulseOn = false;
+  bool serverLost = false;
+  bool reopenDue = false;
+  uint32_t connectionsSeen = 0;
+  uint32_t triedAtTicks = 0;
+  uint32_t reopenings = 0;
   SoundClock clock;
 };
 

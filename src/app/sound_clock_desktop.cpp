@@ -28,7 +28,31 @@ void DesktopSoundClock::begin() {
   clock.begin(ticksNow(), !silent, pulseOn);
 }
 
+void DesktopSoundClock::followServer(Production& production) {
+  const PulseLatency::Connection c = pulse.connection();
+  if (c.lost) {
+    serverLost = true;
+    return;
+  }
+  if (serverLost && c.made != connectionsSeen) {
+    // A server is back: SDL's stream went with the old one, so the sound is
+    // opened again and goes on at song time.
+    serverLost = false;
+    reopenDue = true;
+  }
+  connectionsSeen = c.made;
+  const uint32_t now = ticksNow();
+  if (!reopenDue || now - triedAtTicks < kReopenEveryMs) return;
+  triedAtTicks = now;
+  const SongTiming& timing = production.scheduler->timing;
+  if (production.music.reopenAt(timing.songMsAt(now), timing.paused())) {
+    reopenDue = false;
+    ++reopenings;
+  }
+}
+
 void DesktopSoundClock::beforeTurn(Production& production, const PlayerState& state) {
+  if (pulseOn) followServer(production);
   const FrameScheduler& scheduler = *production.scheduler;
   SoundClockInputs in;
   in.soundLoaded = production.music.loaded();
@@ -40,10 +64,13 @@ void DesktopSoundClock::beforeTurn(Production& production, const PlayerState& st
   in.drawnAny = scheduler.sceneMask != 1;  // 1: the start value, before the first frame
   in.music = musicProgress();
   if (pulseOn) in.reading = pulse.latest();
+  in.serverLost = serverLost;
+  in.reopenings = reopenings;
   in.nowTicks = ticksNow();
   const SoundClockOutput out = clock.step(in);
   if (out.askOftenForMs) pulse.askOftenFor(out.askOftenForMs);
   if (out.moveStart) moveSongStart(production, out.songStartTicks);
+  if (out.soundToSongTime) production.music.seekMs(scheduler.timing.songMsAt(ticksNow()));
   if (out.noteChanged)
     std::snprintf(production.scheduler->overlayNote, sizeof production.scheduler->overlayNote, "%s", clock.note());
 }

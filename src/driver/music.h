@@ -50,6 +50,11 @@ class Music {
   // Halts and frees the track, then closes the device; does nothing for what
   // was never opened.
   void close();
+  // The device opened afresh (its sound server went away and is back): the
+  // track is closed, opened again from its file and played from songMs,
+  // paused if `paused`, muted as before. False if the device or the track
+  // does not open; the music is closed then and a later call tries again.
+  bool reopenAt(uint32_t songMs, bool paused);
   // True between a successful load() and close().
   bool loaded() const { return track != nullptr; }
   // The platform's text for the latest failure.
@@ -58,6 +63,7 @@ class Music {
  private:
   void* track = nullptr;  // the platform's handle of the loaded track
   std::string path;       // the loaded track's file, for opening it afresh
+  std::string reopenPath;  // the file while a reopening waits for the device
   bool deviceOpen = false;
   bool mutedNow = false;  // the desktop's mute (the browser's page keeps its own)
 };

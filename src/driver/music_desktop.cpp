@@ -145,6 +145,24 @@ void Music::close() {
   }
 }
 
+bool Music::reopenAt(uint32_t songMs, bool paused) {
+  std::string file = path.empty() ? reopenPath : path;
+  if (file.empty()) return false;
+  const bool mute = mutedNow;
+  close();
+  reopenPath = file;  // kept while closed, for the next try
+  if (!openDevice() || !load(file.c_str())) return false;
+  reopenPath.clear();
+  SDL_LockAudio();
+  const bool started = Mix_FadeInMusicPos(handle(track), -1, 0, songMs / 1000.0) != -1;
+  if (started && paused) Mix_PauseMusic();
+  changePlayback(started && !paused, framesAt(songMs));
+  SDL_UnlockAudio();
+  Mix_Volume(-1, 128);
+  setMuted(mute);
+  return started;
+}
+
 const char* Music::error() { return SDL_GetError(); }
 
 }  // namespace virl

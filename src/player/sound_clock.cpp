@@ -26,6 +26,10 @@ constexpr uint32_t kStallMs = 5 * kDeviceFrames * 1000 / kAudioFormat.frequency 
 // Consecutive pairs of the server's readings that must hear the song move on
 // before the sound counts as playing (one pair can straddle the first writes).
 constexpr uint32_t kMovingReadings = 2;
+// How far song time may run on past the shown frame while a reopened stream is not heard.
+constexpr uint32_t kReopenedRunOnMs = 60'000;
+// A reopened stream heard this far behind song time is moved to song time.
+constexpr int32_t kResyncBeyondMs = 100;
 // How much longer than kStallMs a late mix is given where a server holds sound.
 constexpr uint32_t kServerPlaysOnMs = 60;
 // Once the sound moves, the span over which it must stand to count as standing.
@@ -72,7 +76,8 @@ void SoundClock::takeServerReading(const SoundReading& r, uint32_t epoch) {
   if (!fromServer) sync.restart();  // the server's readings replace the estimate from the mixer
   fromServer = true;
   latencyMs = static_cast<uint32_t>(kDeviceMs) + r.latencyUs / 1000;
-  if (r.musicEpoch != epoch || !r.musicPlaying || r.handedFrames < kDeviceFrames) return;
+  if (r.musicEpoch != epoch || r.musicEpoch == movedEpoch || !r.musicPlaying || r.handedFrames < kDeviceFrames)
+    return;
   // The buffer mixed last drains into the server as it plays: the longer
   // since it was mixed, the less of it is still on its way. The mixer's count
   // alone would put song time 0-46 ms off by the phase at which the server
@@ -81,6 +86,9 @@ void SoundClock::takeServerReading(const SoundReading& r, uint32_t epoch) {
       std::clamp(static_cast<double>(static_cast<int32_t>(r.atTicks - r.mixedAtTicks)), 0.0, kDeviceMs);
   const double heardMs =
       (r.handedFrames - kDeviceFrames) / kFramesPerMs - r.latencyUs / 1000.0 + sinceMixMs - kDeviceMs / 2;
+  // A reopened stream plays what the server holds before its first buffer:
+  // until then nothing of it is heard.
+  if (reopened && heardMs < static_cast<double>(reopenedAtFrames) / kFramesPerMs) return;
   // The sound moves when the song time heard advanced by at least half the
   // time between two readings of one stretch of play (a pause or a seek
   // between them says nothing about the device). A playing epoch is never 0,
@@ -141,7 +149,8 @@ void SoundClock::takeServerReading(const SoundReading& r, uint32_t epoch) {
     else sync.forget();
   }
   if (deviceChanged) sync.forget();
-  sync.observe(r.atTicks + kTickMiddleMs - heardMs);
+  heardStartTick = r.atTicks + kTickMiddleMs - heardMs;
+  sync.observe(heardStartTick);
 }
 
 void SoundClock::takeMixerCount(const MusicProgress& music, uint32_t epoch) {
@@ -168,7 +177,12 @@ uint32_t SoundClock::earliestStart(const SoundClockInputs& in) {
   // seek, until a reading; at the start, until the sound is seen to play).
   const int32_t delayMs = std::clamp(in.audioDelayMs, -kAudioDelayLimitMs, kAudioDelayLimitMs);
   const uint32_t aheadMs = delayMs < 0 ? static_cast<uint32_t>(-delayMs) : 0;
-  uint32_t earliest = now - static_cast<uint32_t>(music.handedFrames / kFramesPerMs) - aheadMs;
+  // A reopened stream that is not heard yet may take nothing for a while (a
+  // sink waking up): song time goes on with the clock meanwhile, up to a
+  // minute past the frame shown.
+  const uint32_t handedMs = reopened ? in.shownSongMs + kReopenedRunOnMs
+                                     : static_cast<uint32_t>(music.handedFrames / kFramesPerMs);
+  uint32_t earliest = now - handedMs - aheadMs;
   // Before the first frame song time stays a frame below 0, so the first
   // frame too waits for the sound and the loading bar stays up until then.
   if (holding) atLeast(earliest, in.drawnAny ? now - in.shownSongMs : now + kFramePeriodMs);
@@ -182,7 +196,7 @@ uint32_t SoundClock::earliestStart(const SoundClockInputs& in) {
       kStallMs + (fromServer ? std::min(latencyMs - static_cast<uint32_t>(kDeviceMs), kServerPlaysOnMs) : 0);
   const bool mixerStalled = now - music.mixedAtTicks > stallAfterMs &&
                             !(fromServer && soundMoving && playsAfterMixAt == music.mixedAtTicks);
-  const bool stalled = music.playing && (mixerStalled || (fromServer && !soundMoving));
+  const bool stalled = music.playing && !reopened && (mixerStalled || (fromServer && !soundMoving));
   if (stalled && !wasStalled) stallSongMs = now - in.songStartTicks;
   wasStalled = stalled;
   if (stalled) atLeast(earliest, now - stallSongMs);
@@ -195,7 +209,7 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
   if (!active || !in.soundLoaded) {
     // Nothing is heard (SDL's dummy or disk driver): the note still shows
     // the offset the keys set, which takes effect with a real device.
-    out.noteChanged = describe(in.audioDelayMs);
+    out.noteChanged = describe(in.audioDelayMs, in.serverLost);
     return out;
   }
   if (in.paused) {
@@ -206,12 +220,36 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
   if (in.seeks != seeksSeen) {
     seeksSeen = in.seeks;
     restart(true, out);
+  } else if (in.reopenings != reopeningsSeen) {
+    // A new stream from song time now. Until it is heard song time goes on
+    // with the clock, as while the server was away.
+    reopeningsSeen = in.reopenings;
+    soundMoving = false;
+    movingReadings = 0;
+    reopened = true;
+    reopenedAtFrames = in.music.handedFrames;
+    restart(false, out);
   } else if (wasPaused) {
     restart(false, out);
   }
   wasPaused = false;
   takeReadings(in);
   const uint32_t now = in.nowTicks;
+  if (reopened && soundMoving) {
+    // The reopened stream is heard. A new stream may first play out a long
+    // buffer of its own (a server's sink waking up): if its sound is far
+    // behind song time, it is moved to song time now instead of the picture
+    // going back; its readings then place song time as after a seek.
+    reopened = false;
+    const int32_t behindMs = static_cast<int32_t>(heardStartTick - in.songStartTicks);
+    if (behindMs > kResyncBeyondMs) {
+      out.soundToSongTime = true;
+      movedEpoch = in.music.epoch;  // its readings describe the place left
+      soundMoving = false;
+      movingReadings = 0;
+      restart(false, out);
+    }
+  }
   const uint32_t earliest = earliestStart(in);
   // While the picture waits, a mix is later than usual or the sound does
   // not move, the server is asked often, so that its readings soon tell
@@ -233,7 +271,7 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
   out.moveStart = start != in.songStartTicks;
   out.songStartTicks = start;
   out.holding = holding;
-  out.noteChanged = describe(in.audioDelayMs);
+  out.noteChanged = describe(in.audioDelayMs, in.serverLost);
   return out;
 }
 
@@ -243,11 +281,13 @@ void SoundClock::framePresented(int32_t tookMs) {
   presentLeadMs += (tookMs - presentLeadMs) / kLeadSmoothing;
 }
 
-bool SoundClock::describe(int32_t delayMs) {
-  if (delayMs == notedDelayMs && latencyMs == notedLatencyMs) return false;
+bool SoundClock::describe(int32_t delayMs, bool lost) {
+  if (delayMs == notedDelayMs && latencyMs == notedLatencyMs && lost == notedLost) return false;
   notedDelayMs = delayMs;
   notedLatencyMs = latencyMs;
+  notedLost = lost;
   if (!active) std::snprintf(noteText, sizeof noteText, "DELAY %+d NO SOUND", delayMs);
+  else if (lost) std::snprintf(noteText, sizeof noteText, "DELAY %+d NO SOUND SERVER", delayMs);
   else
     std::snprintf(noteText, sizeof noteText, "DELAY %+d LATENCY %u %s", delayMs, latencyMs, fromServer ? "PA" : "DEV");
   return true;

@@ -57,6 +57,8 @@ struct SoundClockInputs {
   uint32_t songStartTicks = 0;
   uint32_t shownSongMs = 0;   // the song time of the frame on the screen
   bool drawnAny = false;      // a frame has been drawn
+  bool serverLost = false;    // the sound server went away: nothing is heard
+  uint32_t reopenings = 0;    // counts reopenings of the sound (a server back): a change restarts
 };
 
 // What the turn does.
@@ -66,6 +68,7 @@ struct SoundClockOutput {
   bool holding = false;         // the picture waits at its frame for the sound
   uint32_t askOftenForMs = 0;   // ask the server often for this long from now (0: as before)
   bool noteChanged = false;     // note() has a new text for the overlay
+  bool soundToSongTime = false; // move the sound to song time now (a reopened stream far behind)
 };
 
 class SoundClock {
@@ -92,7 +95,7 @@ class SoundClock {
   void takeServerReading(const SoundReading& r, uint32_t epoch);
   void takeMixerCount(const MusicProgress& music, uint32_t epoch);
   uint32_t earliestStart(const SoundClockInputs& in);
-  bool describe(int32_t delayMs);
+  bool describe(int32_t delayMs, bool lost);
 
   SoundSync sync;
   bool active = false;           // a real device plays (not SDL's dummy or disk driver)
@@ -115,10 +118,16 @@ class SoundClock {
   double presentLeadMs = 0;      // a frame's way from its song time to the screen, smoothed
   uint32_t stallSongMs = 0;      // song time when the device stalled
   uint32_t seeksSeen = 0;
+  uint32_t reopeningsSeen = 0;
+  bool reopened = false;         // a reopened stream is not heard yet
+  uint32_t reopenedAtFrames = 0; // the track's frame it was reopened at
+  double heardStartTick = 0;     // the latest moving reading's start (as SoundSync takes it)
+  uint32_t movedEpoch = 0;       // the music's epoch when the sound was moved to song time
   uint32_t mixesSeen = 0;        // the latest mixed buffer taken as a reading
   uint32_t serialSeen = 0;       // the latest server reading taken
   uint32_t latencyMs = 0;        // the latest latency measured (device buffer, or the server's)
   int32_t notedDelayMs = -1;     // what the note shows
+  bool notedLost = false;
   uint32_t notedLatencyMs = UINT32_MAX;
   char noteText[32] = {};
 };

@@ -1,7 +1,8 @@
 // The sound clock's step replayed over real readings (sound_clock_readings.txt:
 // a stream filling at the start, a sink suspended at the start that resumes,
 // a stall, a move to a slower device and back, a pause and a seek between
-// two readings, readings under load, a large server buffer). The song's
+// two readings, readings under load, a large server buffer, a server that
+// goes away and comes back). The song's
 // start and the frame grid are a real SongTiming moved by the step's output;
 // frames are drawn when due. Each case asserts what song time does: drawn
 // frames never go back; a change that takes song time back within a frame is
@@ -56,6 +57,9 @@ std::map<std::string, std::vector<Turn>> loadReadings() {
         in.music.mixes >> in.reading.serial >> in.reading.atTicks >> in.reading.latencyUs >> in.reading.musicEpoch >>
         in.reading.musicPlaying >> in.reading.handedFrames >> in.reading.mixedAtTicks >> paused >> in.seeks >>
         t.seekSongMs;
+    uint32_t lost = 0;
+    if (row >> lost >> in.reopenings) in.serverLost = lost != 0;
+    else row.clear();  // the last two columns are optional
     in.paused = paused != 0;
     if (row && section) section->push_back(t);
   }
@@ -84,6 +88,7 @@ struct Case {
   uint32_t soundFrom;          // no frame before this tick (the sound is not heard yet)
   std::vector<Window> steady;  // the sound plays steadily: song time in step with it
   std::vector<Window> stands;  // the sound does not move: song time holds
+  int soundMoves = 0;          // times the sound is moved to song time (a reopened stream far behind)
 };
 
 struct Replay {
@@ -139,6 +144,7 @@ class ReplayedPlayer {
     }
     return r;
   }
+  const char* note() const { return clock.note(); }
   // The tick at which the next frame is taken.
   uint32_t nextDueTick() const { return timing.nextDueTicks() + 1; }
   bool drawnAny = false;
@@ -161,6 +167,11 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
       {"seek", 0, {{2500, 3040}, {3700, 4000}}, {}},
       {"jitter", 0, {{2300, 4500}}, {}},
       {"large_buffer", 0, {{2300, 4000}}, {}},
+      // The server away from 4.0 s to 6.0 s: silent play on the clock, the
+      // note says so; the reopened stream (a sink waking with a 2 s block)
+      // is heard at 8.0 s and moved to song time. Opening the device blocks
+      // the turn at 6.1 s.
+      {"server_restart", 0, {{3500, 3990}, {8700, 9990}}, {{6090, 6200}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +190,7 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
     double previousLatencyUs = 0;
     uint32_t lastDrawnTick = 0;
     bool sinceHold = false;  // the picture has held and not drawn since
+    int soundMoves = 0;
     Replay replay;
     const Turn* previous = nullptr;
     for (size_t i = 0; i < turns.size();) {
@@ -198,13 +210,17 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
       const bool drawnBefore = player.drawnAny;
       const ReplayedPlayer::Result turn = player.turn(t, 0);
       if (turn.seeked) lastDrawnMs = t.seekSongMs;
+      if (turn.out.soundToSongTime) ++soundMoves;
+      if (t.in.serverLost && std::strstr(player.note(), "NO SOUND SERVER") == nullptr)
+        replay.fault("the note does not say the server is away", now, 0);
       const double songMs = turn.songMs;
       // A start moved later is slewed (or followed, when the sound is more
       // than a frame behind): song time may run slower, never back by more
       // than that (a hold keeps it standing).
-      // A hold (a seek, a resume) ends with the first reading of the new
-      // place, taken at once; frames wait for it until the next one is due.
-      if (turn.out.holding) sinceHold = true;
+      // A hold (a seek, a resume) or a sound moved to song time ends with the
+      // first reading of the new place, taken at once; frames wait for it
+      // until the next one is due.
+      if (turn.out.holding || turn.out.soundToSongTime) sinceHold = true;
       const bool back = drawnBefore && !sinceHold && songMs < previousSongMs;
       if (back && turn.movedMs > SoundSync::kFollowMsPerFrame)
         replay.fault("song time taken back more than a follow", now, previousSongMs - songMs);
@@ -262,6 +278,7 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
       }
     }
     EXPECT_TRUE(player.drawnAny);
+    EXPECT_EQ(soundMoves, c.soundMoves);
     for (const std::string& f : replay.faults) ADD_FAILURE() << f;
   }
 }
