@@ -268,6 +268,12 @@ class WaveDevice {
 };
 
 WaveDevice wave;
+
+// True under Wine, whose ntdll has wine_get_version.
+bool underWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 const char* lastError = "";
 
 uint32_t framesAt(uint32_t songMs) {
@@ -288,7 +294,12 @@ std::vector<uint8_t> readFile(const char* path) {
 
 }  // namespace
 
-WaveReading waveReading() { return wave.read(); }
+WaveReading waveReading() {
+  static const double unheardMs = underWine() ? kWineBufferMs : 0;
+  WaveReading reading = wave.read();
+  reading.unheardMs = unheardMs;
+  return reading;
+}
 
 bool Music::openDevice() {
   if (!wave.open()) {

@@ -20,7 +20,14 @@ struct WaveReading {
   double heardAtTicks = 0;    // when the device's count reached it (realTicks' scale, with the fraction)
   uint32_t steps = 0;         // steps of the device's count seen in this epoch
   uint32_t handedFrame = 0;   // track frame after the last one handed to the device, counted the same way
+  // How long after heardAtTicks the frame is heard: 0 on Windows, whose
+  // count is what the device has played. Under Wine (8) the count runs ahead
+  // of the sound by the buffer between Wine and PulseAudio: kWineBufferMs,
+  // measured through a sink played on its own clock (the picture came 116 ms
+  // before its sound with the count taken as heard, 15 ms with this).
+  double unheardMs = 0;
 };
+constexpr double kWineBufferMs = 100;
 
 // The latest position; a music that is not open reads as not playing.
 WaveReading waveReading();

@@ -6,7 +6,8 @@
 // period; spare time after a frame prepares seeking further ahead. With
 // VIRL_FRAME_LOG=FILE in the environment, every presented frame adds a line
 // "MONO_US SONG_MS" (the performance counter in microseconds after the turn,
-// the frame's song time) to FILE, for measuring sound against picture.
+// the frame's song time; under Wine the counter is CLOCK_MONOTONIC_RAW) to
+// FILE, for measuring sound against picture.
 #include "winapp/player_loop_win.h"
 
 #include <windows.h>
@@ -27,7 +28,7 @@ class FrameLog {
  public:
   FrameLog() {
     const char* path = std::getenv("VIRL_FRAME_LOG");
-    if (path && *path) file = std::fopen(path, "w");
+    if (path && *path) file = std::fopen(path, "wb");  // lines end in \n alone, as the measuring tools read them
     QueryPerformanceFrequency(&frequency);
   }
   ~FrameLog() {

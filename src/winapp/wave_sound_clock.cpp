@@ -64,10 +64,10 @@ void WaveSoundClock::beforeTurn(Production& production, const PlayerState& state
     stepsSeen = r.steps;
     previousAtTicks = r.heardAtTicks;
     previousHeard = r.heardFrame;
-    latencyMs = static_cast<uint32_t>((r.handedFrame - r.heardFrame) / kFramesPerMs);
+    latencyMs = static_cast<uint32_t>((r.handedFrame - r.heardFrame) / kFramesPerMs + r.unheardMs);
     if (soundMoving) {
       if (!wasMoving) sync.restart();  // the first moving reading is taken at once
-      sync.observe(r.heardAtTicks - r.heardFrame / kFramesPerMs);
+      sync.observe(r.heardAtTicks + r.unheardMs - r.heardFrame / kFramesPerMs);
     }
   }
   // No step for this long while playing: the device has stalled.

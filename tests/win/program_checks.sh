@@ -6,7 +6,7 @@
 # and ends with "N passed, N failed".
 #   tests/win/program_checks.sh VIRL_EXE DESKTOP_BUILD_DIR
 # DESKTOP_BUILD_DIR holds the desktop program (virl), its data/ and
-# tests/xclose. The figures of frame pacing and sound against picture are
+# tests/xclose. VIRL_WIN_KEEP=1 keeps the work folder. The figures of frame pacing and sound against picture are
 # printed with wide bounds (the machine may be loaded); the goals are in
 # docs/windows.md.
 set -uo pipefail
@@ -31,7 +31,7 @@ cleanup() {
   [ -n "$pulse" ] && kill "$pulse"
   [ -n "$xvfb" ] && kill "$xvfb"
   wait
-  rm -rf "$work"
+  [ -n "${VIRL_WIN_KEEP:-}" ] && echo "(kept $work)" || rm -rf "$work"
 }
 trap cleanup EXIT
 pass() { echo "PASS $*"; passed=$((passed + 1)); }
@@ -101,6 +101,7 @@ rules=(
   "broken|--hashes $(winpath "$golden")|1|error loading data/title.png|-|a missing picture: status 1, its line in stdout.txt"
   "play|--bogus|2|-|virl: unknown option --bogus|an unknown option: status 2, the reason in stderr.txt"
   "play|--scale 9|2|-|virl: --scale|a wrong value: status 2"
+  "play|--render out.mkv|1|-|ffmpeg is not installed|--render to .mkv without ffmpeg: status 1, the reason in stderr.txt"
   "elsewhere|--hashes $(winpath "$golden")|0|16da14052602e325|-|started from a folder without data/: data beside virl.exe, the files where it started"
 )
 for rule in "${rules[@]}"; do
@@ -122,5 +123,18 @@ for rule in "${rules[@]}"; do
   if [ "$ok" -eq 0 ]; then pass "$what"
   else failure "$what (status $status; stdout.txt: $(head -c 200 "$dir/stdout.txt" 2>/dev/null | tr '\r\n' '  '); stderr.txt: $(head -c 200 "$dir/stderr.txt" 2>/dev/null | tr '\r\n' '  '))"; fi
 done
+
+
+echo "== --render -: the video on standard output, in binary"
+rm -f "$work/play/stderr.txt"
+win_sum=$(cd "$work/play" && wine "$exe" --render - </dev/null 2>/dev/null | md5sum | cut -d' ' -f1)
+linux_sum=$(cd "$work/play" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$native/virl" --render - 2>/dev/null </dev/null | md5sum | cut -d' ' -f1)
+if [ "$win_sum" = "$linux_sum" ] && total=$(grep -c . "$work/every.txt") && grep -q "$total/$total frames" "$work/play/stderr.txt" 2>/dev/null; then
+  pass "--render -: the desktop build's YUV4MPEG2 stream byte for byte, its progress in stderr.txt"
+else
+  failure "--render - gave another stream ($win_sum, the desktop's $linux_sum) or no progress"
+fi
+
+source "$here/window_checks.sh"
 
 echo "$passed passed, $failed failed"
