@@ -15,7 +15,7 @@
 #                          site's compressed twins
 #   scripts/deps.sh windows  those, and the Windows program's: mingw-w64's C++
 #                          compiler and zlib, Debian's stb_vorbis (libstb-dev),
-#                          GoogleTest's sources, Wine (wine64) to run it, zip
+#                          GoogleTest's sources, Wine (wine64) to run it, zip and unzip
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -41,7 +41,7 @@ if [ "${1:-}" = web ]; then
   command -v npm >/dev/null || missing+=(npm)
 fi
 if [ "${1:-}" = windows ]; then
-  for p in mingw-w64 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev googletest wine wine64 zip \
+  for p in mingw-w64 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev googletest wine wine64 zip unzip \
     pulseaudio pulseaudio-utils xvfb xdotool x11-utils; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done

@@ -6,7 +6,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (all but that long run),
 # then builds the libFuzzer harnesses of fuzz/ with clang and runs each for
 # a few seconds (each harness counts as one test), then the browser build and
-# its tests (scripts/web.sh test).
+# its tests (scripts/web.sh test), then the Windows program and its tests
+# under Wine (scripts/windows.sh test).
 # The Release, sanitizer and fuzz builds treat compiler warnings as errors
 # (VIRL_WERROR), so a warning there fails the run. The browser build takes
 # the same option (VIRL_WERROR=ON in the environment for scripts/web.sh) but
@@ -18,6 +19,7 @@
 #   VIRL_FUZZ_BUILD_DIR  fuzz harness build folder (default: build-fuzz)
 #   VIRL_FUZZ_SECONDS    time per fuzz harness (default: 10)
 #   VIRL_WEB_BUILD_DIR   browser build folder (default: build-web)
+#   VIRL_WIN_BUILD_DIR   Windows build folder (default: build-win)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
@@ -130,6 +132,21 @@ else
   status=1
 fi
 rm -f "$web_log"
+
+echo "== Windows program (mingw-w64) and its tests under Wine: the engine's unit tests, frames and pictures against the desktop build's, the program in a window with its sound"
+# scripts/windows.sh installs its own packages, builds virl.exe with the
+# Release build's data and ends with its own "N passed, N failed", added in here.
+win_log=$(mktemp)
+VIRL_BUILD_DIR=$release VIRL_WERROR=ON bash scripts/windows.sh test 2>&1 | tee "$win_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+win_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$win_log" | tail -n 1)
+if [ -n "$win_line" ]; then
+  passed=$((passed + $(cut -d' ' -f1 <<<"$win_line")))
+  failed=$((failed + $(cut -d' ' -f3 <<<"$win_line")))
+else
+  status=1
+fi
+rm -f "$win_log"
 
 [ "$failed" -eq 0 ] || status=1
 echo "$passed passed, $failed failed"

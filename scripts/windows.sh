@@ -57,10 +57,10 @@ make_zip() {
   mkdir -p "$stage/$name"
   cp "$win/virl.exe" "$stage/$name/" &&
     cp -r "$native/data" "$stage/$name/data" &&
-    rm -f "$stage/$name"/data/*.stamp &&
+    rm -f "$stage/$name"/data/.*.stamp "$stage/$name"/data/*.stamp &&
     sed 's/$/\r/' packaging/windows/readme.txt >"$stage/$name/readme.txt" || return 1
   rm -f "$win/$name.zip"
-  # Stored in a fixed order with the files' own times, so the same build makes the same zip.
+  # The files in a fixed order, the readme with Windows line ends.
   (cd "$stage" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$root/$win/$name.zip") || return 1
   rm -rf "$stage"
   echo "zip: $win/$name.zip ($(stat -c %s "$win/$name.zip") bytes)"
@@ -103,7 +103,26 @@ case $command in
     else
       echo "FAIL the program's checks ended without their counts"; count 1
     fi
-    if make_zip; then count 0; else echo "FAIL the zip could not be made"; count 1; fi
+    if make_zip; then
+      count 0
+      # Unpacked anywhere and started from another folder, it finds its data beside it.
+      unpacked=$(mktemp -d)
+      release=virl-$(version)-win64
+      mkdir -p "$unpacked/elsewhere"
+      unzip -q "$win/$release.zip" -d "$unpacked"
+      (cd "$unpacked/elsewhere" &&
+        wine "$unpacked/$release/virl.exe" --hashes "Z:$(tr '/' '\\' <<<"$root/tests/golden/frames.txt")" \
+          </dev/null >/dev/null 2>&1)
+      if [ -f "$unpacked/$release/readme.txt" ] && [ ! -e "$unpacked/$release/data/.music.stamp" ] &&
+        diff -q <(tr -d '\r' <"$unpacked/elsewhere/stdout.txt" 2>/dev/null) tests/golden/frames.txt >/dev/null; then
+        echo "PASS the zip unpacks and its virl.exe, started from another folder, draws the golden frames"; count 0
+      else
+        echo "FAIL the unpacked zip's virl.exe did not draw the golden frames from another folder"; count 1
+      fi
+      rm -rf "$unpacked"
+    else
+      echo "FAIL the zip could not be made"; count 1
+    fi
     echo "(the Windows stage took $(($(date +%s) - start)) s)"
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]

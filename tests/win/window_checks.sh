@@ -46,9 +46,13 @@ if [ -z "$xvfb" ] || ! pactl info >/dev/null 2>&1; then
   failure "Xvfb or the PulseAudio server did not start"
   return 0 2>/dev/null || exit 1
 fi
+# Wine's server stays up between the programs (until the clean-up), and with
+# it the desktop process, which the first Windows program starts.
+wineserver -p
 wine rundll32.exe >/dev/null 2>&1 &
 desktop=$!
-sleep 2
+for _ in $(seq 100); do pgrep -f 'explorer.exe /desktop' >/dev/null && break; sleep 0.1; done
+pgrep -f 'explorer.exe /desktop' >/dev/null || failure "Wine's desktop process did not start"
 
 # start_window ARGS...: the program in $work/play; sets $program and $window.
 start_window() {
@@ -143,7 +147,7 @@ else
   if [ ! -e "$work/play/stdout.txt" ] && [ ! -e "$work/play/stderr.txt" ]; then
     pass "a normal run leaves neither stdout.txt nor stderr.txt"
   else
-    failure "a normal run left $(ls "$work/play" | grep -E '^std(out|err)\.txt$' | tr '\n' ' ')"
+    failure "a normal run left $(ls "$work/play" | grep -E '^std(out|err)\.txt$' | tr '\n' ' ')($(cat "$work/play"/std*.txt 2>/dev/null | head -c 300))"
   fi
   kill -INT "$recorder"
   wait "$recorder" 2>/dev/null
