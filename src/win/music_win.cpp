@@ -1,5 +1,9 @@
 // The music over waveOut: the whole track is decoded at load (stb_vorbis)
-// into 16-bit stereo at the device's rate, and a feeding thread keeps
+// into 16-bit stereo and brought to the device's rate, twice the track's
+// (44100 Hz, each added sample halfway between its neighbours): Wine's
+// mixer moves a 10 ms period at a time, and at 22050 Hz it rounds a period
+// up to 221 frames, playing the count 0.23 % ahead of the sound (measured:
+// the sound came 98 ms later after 45 s); 441 frames are exact. A feeding thread keeps
 // kBuffers buffers of kBufferFrames frames queued on the device while the
 // music plays, refilling each as the device hands it back (an event wakes
 // the thread). Each buffer written is recorded with its place on the device
@@ -35,13 +39,15 @@ namespace {
 
 constexpr int kBuffers = 6;
 constexpr DWORD kPollMs = 1;  // how often the feeding thread reads the device's count
-constexpr uint32_t kBufferFrames = static_cast<uint32_t>(kAudioFormat.chunkSamples);
+constexpr uint32_t kUpsample = 2;  // device frames per track frame
+constexpr uint32_t kDeviceRate = kUpsample * static_cast<uint32_t>(kAudioFormat.frequency);
+constexpr uint32_t kBufferFrames = kUpsample * static_cast<uint32_t>(kAudioFormat.chunkSamples);  // 46 ms
 constexpr int kChannels = 2;
 constexpr int kHistory = 16;  // buffers remembered: more than can be queued at once
 
 struct Written {
   uint32_t deviceStart = 0;  // frames written to the device before this buffer, since the reset
-  uint32_t trackStart = 0;   // its first track frame (unwrapped)
+  uint32_t trackStart = 0;   // its first device frame of the track (unwrapped)
   uint32_t epoch = 0;
 };
 
@@ -52,7 +58,7 @@ class WaveDevice {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = kChannels;
-    format.nSamplesPerSec = static_cast<DWORD>(kAudioFormat.frequency);
+    format.nSamplesPerSec = kDeviceRate;
     format.wBitsPerSample = 16;
     format.nBlockAlign = kChannels * 2;
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
@@ -93,7 +99,7 @@ class WaveDevice {
 
   bool isOpen() const { return device != nullptr; }
 
-  // The track: interleaved stereo samples, frames of them.
+  // The track: interleaved stereo samples at the device's rate.
   void setTrack(std::vector<int16_t> samples) {
     std::lock_guard<std::mutex> guard(lock);
     track = std::move(samples);
@@ -107,10 +113,11 @@ class WaveDevice {
     trackFrames = 0;
   }
 
+  // Plays (or, paused, will play) from track frame `frame`.
   void start(uint32_t frame, bool play) {
     std::lock_guard<std::mutex> guard(lock);
     resetDevice();
-    next = frame;
+    next = frame * kUpsample;
     playing = play;
     newEpoch();
     SetEvent(event);
@@ -118,9 +125,10 @@ class WaveDevice {
   void pause() {
     std::lock_guard<std::mutex> guard(lock);
     if (!playing) return;
-    const WaveReading now = readLocked();
+    poll();
+    const bool heard = stepSeen;
     resetDevice();
-    if (now.heard) next = now.heardFrame;
+    if (heard) next = stepFrame;  // the resume starts from what was being heard
     playing = false;
     newEpoch();
   }
@@ -204,9 +212,9 @@ class WaveDevice {
     WaveReading reading;
     reading.epoch = epoch;
     reading.playing = playing;
-    reading.handedFrame = next;
+    reading.handedFrame = next / kUpsample;
     reading.heard = playing && stepSeen;
-    reading.heardFrame = stepFrame;
+    reading.heardFrame = stepFrame / kUpsample;
     reading.heardAtTicks = stepAtTicks;
     reading.steps = steps;
     return reading;
@@ -253,14 +261,14 @@ class WaveDevice {
   Buffer buffers[kBuffers];
   std::vector<int16_t> track;
   uint32_t trackFrames = 0;
-  uint32_t next = 0;      // the next track frame to write (unwrapped)
+  uint32_t next = 0;      // the next device frame of the track to write (unwrapped)
   uint32_t written = 0;   // frames written since the latest reset, as the device counts them
   uint32_t epoch = 0;
   bool playing = false;
   bool muted = false;
   Written history[kHistory];
   bool stepSeen = false;     // a step of the device's count has been seen in this epoch
-  uint32_t stepFrame = 0;    // the track frame of the latest step
+  uint32_t stepFrame = 0;    // the device frame of the track at the latest step
   double stepAtTicks = 0;    // when it was first seen
   double lastPollTicks = 0;  // when the device's count was last read
   uint32_t steps = 0;
@@ -324,7 +332,17 @@ bool Music::load(const char* file) {
     lastError = "the music is not 22050 Hz stereo Ogg Vorbis";
     return false;
   }
-  std::vector<int16_t> samples(decoded, decoded + static_cast<size_t>(frames) * kChannels);
+  // Twice the rate: each track frame, then the frame halfway to the next
+  // (the last to the first, as the track loops).
+  std::vector<int16_t> samples(static_cast<size_t>(frames) * kChannels * kUpsample);
+  for (size_t f = 0; f < static_cast<size_t>(frames); ++f) {
+    const size_t after = (f + 1) % static_cast<size_t>(frames);
+    for (size_t c = 0; c < kChannels; ++c) {
+      const int32_t here = decoded[f * kChannels + c], there = decoded[after * kChannels + c];
+      samples[(2 * f) * kChannels + c] = static_cast<int16_t>(here);
+      samples[(2 * f + 1) * kChannels + c] = static_cast<int16_t>((here + there) >> 1);
+    }
+  }
   std::free(decoded);
   wave.setTrack(std::move(samples));
   track = this;  // the device holds the one decoded track; any non-null handle marks it loaded

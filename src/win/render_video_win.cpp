@@ -15,6 +15,7 @@
 
 #include "render/encoder_arguments.h"
 #include "render/render_video.h"
+#include "win/command_line.h"
 #include "win/video_stdout.h"
 
 namespace virl {
@@ -26,26 +27,6 @@ std::wstring wide(const std::string& utf8) {
   std::wstring text(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
   return text;
-}
-
-// One argument quoted for a Windows command line: backslashes are literal
-// except before a quote, where they and the quote are escaped.
-std::wstring quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  out += L'"';
-  return out;
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
@@ -105,7 +86,7 @@ bool VideoOutput::startEncoder(const RenderRequest& options) {
   std::wstring commandLine;
   for (const std::string& arg : encoderArguments(options)) {
     if (!commandLine.empty()) commandLine += L' ';
-    commandLine += quoted(wide(arg));
+    commandLine += quotedArgument(wide(arg));
   }
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;

@@ -1,7 +1,8 @@
 // The Windows music's clock: which track frame the sound device played
 // when, from the device's own played position (waveOutGetPosition), and how
-// far the music has been handed to the device. The device's count moves in
-// steps (a period of its own, 10 ms under Wine), so the feeding thread reads
+// far the music has been handed to the device, in track frames (22050 Hz;
+// the device plays twice that rate). The device's count moves in steps (a
+// period of its own, 10 ms under Wine), so the feeding thread reads
 // it every millisecond or two and keeps the latest step with the moment it
 // was first seen: that pair says when a frame was heard to within the
 // polling interval, where a reading at any other moment could be a whole
@@ -23,8 +24,8 @@ struct WaveReading {
   // How long after heardAtTicks the frame is heard: 0 on Windows, whose
   // count is what the device has played. Under Wine (8) the count runs ahead
   // of the sound by the buffer between Wine and PulseAudio: kWineBufferMs,
-  // measured through a sink played on its own clock (the picture came 116 ms
-  // before its sound with the count taken as heard, 15 ms with this).
+  // measured through a sink played on its own clock (the sound came 116 ms
+  // after its frame with the count taken as heard; 9 ms with this, over 45 s).
   double unheardMs = 0;
 };
 constexpr double kWineBufferMs = 100;

@@ -13,12 +13,7 @@ extern "C" {
 
 int SDL_PollEvent(SDL_Event* event) {
   virl::win::pumpMessages();
-  SDL_Event next;
-  if (!event) {
-    if (!virl::win::popEvent(next)) return 0;
-    virl::win::pushEvent(next);  // only asked whether one waits: put it back (at the end)
-    return 1;
-  }
+  if (!event) return virl::win::eventWaiting() ? 1 : 0;  // only asked whether one waits
   return virl::win::popEvent(*event) ? 1 : 0;
 }
 

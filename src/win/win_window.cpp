@@ -245,6 +245,8 @@ bool pushEvent(const SDL_Event& event) {
   return true;
 }
 
+bool eventWaiting() { return queueCount > 0; }
+
 bool popEvent(SDL_Event& event) {
   if (queueCount == 0) return false;
   event = queue[queueFirst];

@@ -42,6 +42,7 @@ void pumpMessages();
 constexpr int kQueueLength = 256;
 bool pushEvent(const SDL_Event& event);
 bool popEvent(SDL_Event& event);
+bool eventWaiting();
 // The key symbol (SDL 1.2) for a Windows virtual key, 0 for keys the program leaves alone.
 int32_t keySymbolFor(uint32_t virtualKey);
 

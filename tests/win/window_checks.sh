@@ -6,7 +6,8 @@
 # the sound, and Wine's desktop process started first, as Windows always has
 # it (otherwise the first window's program would start it and hand it its
 # standard files, which could then not be removed).
-#   - window title and size, at scale 1 and 2; closing the window ends it;
+#   - window title and size, at scale 1 and 2; Alt+Enter to fullscreen and
+#     back; closing the window ends it;
 #   - the sound reaches the sink while playing (the track found in the
 #     recording) and nothing while paused;
 #   - Space and 3, then '.', show the offline render's frames;
@@ -101,7 +102,10 @@ sys.exit(0 if same else 1)
 PY
 }
 
-# The measured run: the listening device first, then the program.
+# The measured run: the listening device first, then the program, which
+# plays VIRL_WIN_PLAY_SECONDS (default 12) before the keys are tried.
+play_s=${VIRL_WIN_PLAY_SECONDS:-12}
+hits=$(seq 0 2000 $(((play_s - 4) * 1000)))
 "$work/av_device" "$work/rec.raw" "$work/rec.times" "$work/pulse/out.fifo" 65536 2>"$work/device.err" &
 recorder=$!
 for _ in $(seq 100); do [ -s "$work/rec.times" ] && break; sleep 0.05; done
@@ -111,7 +115,7 @@ if [ -z "$window" ]; then
 else
   size=$(geometry "$window")
   [ "$size" = 320x240 ] && pass "window \"VIRL by quastel\", $size" || failure "window is $size, not 320x240"
-  sleep 12
+  sleep "$play_s"
   xdotool key --window "$window" space 2>/dev/null || xdotool key space
   sleep 0.6
   quiet=$(loudest 1)
@@ -152,12 +156,12 @@ else
   kill -INT "$recorder"
   wait "$recorder" 2>/dev/null
   recorder=""
-  # The first 12 s of play, before the pause and the seeks, on CLOCK_MONOTONIC
+  # The play before the pause and the seeks, on CLOCK_MONOTONIC
   # (the two clocks differ by a constant within a run).
   raw_to_mono_us=$(python3 -c 'import time; print(int((time.monotonic() - time.clock_gettime(time.CLOCK_MONOTONIC_RAW)) * 1e6))')
-  awk -v d="$raw_to_mono_us" '$2 < 12000 { printf "%.0f %d\n", $1 + d, $2 }' "$work/play/frames.log" >"$work/frames.played"
+  awk -v d="$raw_to_mono_us" -v end="$((play_s * 1000))" '$2 < end { printf "%.0f %d\n", $1 + d, $2 }' "$work/play/frames.log" >"$work/frames.played"
   analysis=$("$work/av_analyze" "$work/play/data/tirrowave.ogg" "$work/rec.raw" "$work/rec.times" \
-    "$work/frames.played" 0 2000 4000 6000 8000 2>&1)
+    "$work/frames.played" $hits 2>&1)
   result=$(grep '^RESULT' <<<"$analysis")
   if [ -n "$result" ]; then
     pass "the sound reaches the sink while playing (the track found in what the device played)"
@@ -186,6 +190,14 @@ if [ -z "$window" ]; then
 else
   size=$(geometry "$window")
   [ "$size" = 640x480 ] && pass "--scale 2: window $size" || failure "--scale 2: window is $size, not 640x480"
+  xdotool key alt+Return
+  sleep 1
+  full=$(geometry "$window")
+  xdotool key alt+Return
+  sleep 1
+  back=$(geometry "$window")
+  [ "$full" = 1024x768 ] && [ "$back" = 640x480 ] && pass "Alt+Enter: fullscreen on the 1024x768 screen, then the 640x480 window again" ||
+    failure "Alt+Enter gave $full, then $back (expected 1024x768, then 640x480)"
   if [ -x "$native/tests/xclose" ] && "$native/tests/xclose" "$window" && ended_within 15 && [ "$ended_status" -eq 0 ]; then
     pass "closing the window ends the program with status 0"
   else
