@@ -89,7 +89,9 @@ for shot in "22011 2" "108009 1" "172002 3"; do
 done
 
 echo "== stdout.txt and stderr.txt in the working folder, each removed when empty"
-mkdir -p "$work/broken" "$work/elsewhere" "$work/beside"
+mkdir -p "$work/broken" "$work/elsewhere" "$work/beside" "$work/työ"
+cp -r "$native/data" "$work/työ/data"
+cp "$golden" "$work/työ/lista-ä.txt"
 cp -r "$native/data" "$work/broken/data"
 rm "$work/broken/data/title.png"
 cp -r "$native/data" "$work/beside/data"
@@ -102,6 +104,7 @@ rules=(
   "play|--bogus|2|-|virl: unknown option --bogus|an unknown option: status 2, the reason in stderr.txt"
   "play|--scale 9|2|-|virl: --scale|a wrong value: status 2"
   "play|--render out.mkv|1|-|ffmpeg is not installed|--render to .mkv without ffmpeg: status 1, the reason in stderr.txt"
+  "työ|--hashes lista-ä.txt|0|16da14052602e325|-|a folder and a list named in UTF-8"
   "elsewhere|--hashes $(winpath "$golden")|0|16da14052602e325|-|started from a folder without data/: data beside virl.exe, the files where it started"
 )
 for rule in "${rules[@]}"; do
@@ -124,6 +127,11 @@ for rule in "${rules[@]}"; do
   else failure "$what (status $status; stdout.txt: $(head -c 200 "$dir/stdout.txt" 2>/dev/null | tr '\r\n' '  '); stderr.txt: $(head -c 200 "$dir/stderr.txt" 2>/dev/null | tr '\r\n' '  '))"; fi
 done
 
+
+rm -f "$work/työ/kuva-ä.png"
+wrun "$work/työ" --screenshot 22011 kuva-ä.png
+[ -s "$work/työ/kuva-ä.png" ] && pass "--screenshot to a file named in UTF-8 (kuva-ä.png)" ||
+  failure "--screenshot did not write kuva-ä.png"
 
 echo "== --render -: the video on standard output, in binary"
 rm -f "$work/play/stderr.txt"
