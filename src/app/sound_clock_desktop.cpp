@@ -70,7 +70,7 @@ void DesktopSoundClock::beforeTurn(Production& production, const PlayerState& st
   const SoundClockOutput out = clock.step(in);
   if (out.askOftenForMs) pulse.askOftenFor(out.askOftenForMs);
   if (out.moveStart) moveSongStart(production, out.songStartTicks);
-  if (out.soundToSongTime) production.music.seekMs(scheduler.timing.songMsAt(ticksNow()));
+  if (out.soundToSongTime) production.music.seekMs(out.soundToSongMs);
   if (out.noteChanged)
     std::snprintf(production.scheduler->overlayNote, sizeof production.scheduler->overlayNote, "%s", clock.note());
 }

@@ -48,8 +48,11 @@ constexpr double kLeadSmoothing = 16;
 // Where the sound is aimed: this long after its frame is on the screen. Sound
 // comes after the picture in the world (light is faster), and a little late
 // sound goes unnoticed far longer than early sound does, so the aim sits
-// inside that margin rather than on its edge.
-constexpr int32_t kSoundAfterPictureMs = 6;
+// inside that margin rather than on its edge. Measured as a listener hears it
+// (bench/audio_sync), the sound comes 3-10 ms later than the readings say
+// besides (the device's own blocks): with this aim the medians fall 3-13 ms
+// after the frame on every PulseAudio setting.
+constexpr int32_t kSoundAfterPictureMs = 3;
 
 // The later of two starts (a later start is an earlier song time).
 void atLeast(uint32_t& earliest, uint32_t start) {
@@ -243,10 +246,15 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
     reopened = false;
     const int32_t behindMs = static_cast<int32_t>(heardStartTick - in.songStartTicks);
     if (behindMs > kResyncBeyondMs) {
+      // Moved to where song time will be once it is heard (the latency
+      // measured on), and song time goes on with the clock until then.
       out.soundToSongTime = true;
+      out.soundToSongMs = now - in.songStartTicks + latencyMs;
       movedEpoch = in.music.epoch;  // its readings describe the place left
       soundMoving = false;
       movingReadings = 0;
+      reopened = true;
+      reopenedAtFrames = static_cast<uint32_t>(out.soundToSongMs * kFramesPerMs);
       restart(false, out);
     }
   }

@@ -68,7 +68,8 @@ struct SoundClockOutput {
   bool holding = false;         // the picture waits at its frame for the sound
   uint32_t askOftenForMs = 0;   // ask the server often for this long from now (0: as before)
   bool noteChanged = false;     // note() has a new text for the overlay
-  bool soundToSongTime = false; // move the sound to song time now (a reopened stream far behind)
+  bool soundToSongTime = false; // move the sound to soundToSongMs (a reopened stream far behind)
+  uint32_t soundToSongMs = 0;
 };
 
 class SoundClock {

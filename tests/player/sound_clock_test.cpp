@@ -69,7 +69,7 @@ std::map<std::string, std::vector<Turn>> loadReadings() {
 constexpr double kFramesPerMs = 22.05;
 constexpr double kBufferMs = 1024 / kFramesPerMs;
 constexpr uint32_t kHaltMs = 45;  // a gap between frames beyond this is seen as a halt
-constexpr int32_t kAimMs = 6;  // song time leads the sound by this much (no presentation time here)
+constexpr int32_t kAimMs = 3;  // song time leads the sound by this much (no presentation time here)
 
 // The tick at which song time 0 is heard, from one reading.
 double heardStart(const SoundReading& r) {
