@@ -8,10 +8,11 @@
   NAME.<hash>.EXT; the page's script modules, which import each other by
   relative names, go together into one folder m.<hash>/ (the hash of all of
   them). The hash is the first 12 hex digits of the SHA-256.
-- index.html names them, with a preload line for each of the program's files
-  (data-name: the built name the loader asks for, data-size: its bytes) so
-  that the browser requests the program, its data and the modules together
-  while it reads the page, before any script runs.
+- index.html names them: a JSON line (id "files": each program file's built
+  name -> its served name and bytes, for the loader, which fetches them
+  together once the poster is in) and a preload line for every module, so
+  that the browser requests the whole module graph at once instead of level
+  by level.
 - Stable names, revalidated by the server on each visit: index.html, the icon
   and poster (a share preview names them), sw.js and virl.webmanifest.
 - sw.js is SERVICE_WORKER with its version (the hash of all the hashed
@@ -112,11 +113,12 @@ def main():
     }
     write(os.path.join(staging, 'virl.webmanifest'), (json.dumps(manifest, indent=1) + '\n').encode())
 
-    preload = []
-    for name in PROGRAM_FILES:
-        size = os.path.getsize(os.path.join(site, name))
-        kind = 'as="script"' if name.endswith('.js') else 'as="fetch" crossorigin'
-        preload.append('<link rel="preload" href="%s" %s data-name="%s" data-size="%d">' % (names[name], kind, name, size))
+    # The served names and sizes of the program's files, for the loader,
+    # which fetches them together once the poster is in (on a slow network
+    # they would otherwise share the line with it); the modules preloaded.
+    files_json = json.dumps({name: {'href': names[name], 'size': os.path.getsize(os.path.join(site, name))}
+                             for name in PROGRAM_FILES}, sort_keys=True)
+    preload = ['<script type="application/json" id="files">%s</script>' % files_json]
     for name in modules:
         preload.append('<link rel="modulepreload" href="%s">' % names[name])
     preload.append('<link rel="manifest" href="virl.webmanifest">')

@@ -85,9 +85,13 @@ for (const [what, name, headers, status, coding, cacheControl, body] of cases) {
 
 // The packed site's names.
 const page = bytes('index.html').toString();
-const named = [...page.matchAll(/(?:href|src)="([^":#]+)"/g)].map((m) => m[1]);
+const listed = JSON.parse(/<script type="application\/json" id="files">(.*?)<\/script>/.exec(page)[1]);
+const named = [...page.matchAll(/(?:href|src)="([^":#]+)"/g)].map((m) => m[1])
+  .concat(Object.values(listed).map((f) => f.href));
 const missing = named.filter((n) => !fs.existsSync(path.join(dist, n)));
-check('every name index.html gives is in the packed site', named.length > 20 && missing.length === 0, missing.join(' '));
+check('every name index.html gives is in the packed site, the program\'s files among them',
+  named.length > 20 && missing.length === 0 && ['virl.js', 'virl.wasm', 'virl.data'].every((n) => listed[n] &&
+    listed[n].size === fs.statSync(path.join(dist, listed[n].href)).size), missing.join(' '));
 const worker = bytes('sw.js').toString();
 const files = JSON.parse(/const files = (.*);/.exec(worker)[1]);
 const absent = files.filter((n) => n !== './' && !fs.existsSync(path.join(dist, n)));

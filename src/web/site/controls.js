@@ -34,9 +34,14 @@ let frameTicks = false;     // an animation frame is asked for
 // ---- before and after a run ----
 
 // The line before the press: the keys where there is a keyboard (judged by a
-// fine pointer), a tap on a touch-only device.
-if (window.matchMedia && matchMedia('(any-pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches)
-  document.getElementById('hint').textContent = 'Tap start';
+// fine pointer), a tap on a touch-only device. The style sheet already shows
+// the right one before any script runs (page.css, the same media queries), so
+// that nothing moves; here the other goes.
+{
+  const touchOnly = !!window.matchMedia && matchMedia('(any-pointer: coarse)').matches &&
+    !matchMedia('(any-pointer: fine)').matches;
+  document.querySelector(touchOnly ? '#hint .keys' : '#hint .tap').remove();
+}
 
 // Whether Space or Enter would start a run (the start or play-again button shows, enabled).
 export function startOffered() {

@@ -18,19 +18,31 @@ function refuse(text) {
   showMessage(text);
 }
 
-// The name a built file is served under: the packed site (scripts/pack_site.py)
-// gives its program's files their content's hash and names them in preload
-// lines of index.html (data-name: the built name); the built site serves them
-// under their own names.
-function servedName(name) {
-  const link = document.querySelector(`link[data-name="${name}"]`);
-  return link ? link.getAttribute('href') : name;
-}
-// A file's bytes before any compression: the packed site says them (data-size),
-// else 0 (then an uncompressed response's Content-Length says them).
-function expectedBytes(name) {
-  const link = document.querySelector(`link[data-name="${name}"]`);
-  return link ? Number(link.dataset.size) || 0 : 0;
+// The packed site (scripts/pack_site.py) names its program's files, with
+// their content's hash, and their sizes in a JSON line of index.html
+// (id "files": built name -> { href, size }); the built site serves them under
+// their own names and says nothing of their sizes.
+const packed = (() => {
+  const line = document.getElementById('files');
+  try {
+    return line ? JSON.parse(line.textContent) : {};
+  } catch (e) {
+    return {};
+  }
+})();
+const servedName = (name) => (packed[name] ? packed[name].href : name);
+// A file's bytes before any compression (0: unknown; then an uncompressed
+// response's Content-Length says them).
+const expectedBytes = (name) => (packed[name] ? Number(packed[name].size) || 0 : 0);
+// The poster first: on a slow network the program and its data would
+// otherwise share the line with it; resolves once it has loaded or failed.
+function posterIn() {
+  const poster = document.getElementById('poster');
+  if (!poster || poster.complete) return Promise.resolve();
+  return new Promise((resolve) => {
+    poster.addEventListener('load', resolve, { once: true });
+    poster.addEventListener('error', resolve, { once: true });
+  });
 }
 // A response's body as an ArrayBuffer, counted as it arrives (counted(bytes)
 // for each piece).
@@ -88,7 +100,9 @@ export async function load(virlPage) {
   // The data and the program, fetched together here so that a missing one is
   // named with its HTTP status, the button counting what has arrived; then
   // handed to virl.js instead of its own loading.
-  const files = ['virl.data', 'virl.wasm'];
+  // virl.js is fetched with them so that it is in the browser's cache when
+  // its script element asks for it.
+  const files = ['virl.data', 'virl.wasm', 'virl.js'];
   const expected = files.map(expectedBytes);
   const arrived = files.map(() => 0);
   const shown = () => {
@@ -101,6 +115,7 @@ export async function load(virlPage) {
   const loaded = {};
   const failures = await Promise.all(files.map(async (file, i) => {
     try {
+      await posterIn();
       const response = await fetch(servedName(file));
       if (!response.ok) return `The file ${file} could not be loaded (HTTP ${response.status}).`;
       if (!expected[i] && !response.headers.get('Content-Encoding')) expected[i] = Number(response.headers.get('Content-Length')) || 0;
