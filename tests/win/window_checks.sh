@@ -10,7 +10,8 @@
 #     back; closing the window ends it;
 #   - the sound reaches the sink while playing (the track found in the
 #     recording) and nothing while paused;
-#   - Space and 3, then '.', show the offline render's frames;
+#   - Space and 3, then '.', show the offline render's frames, and the window
+#     shows the paused frame again after it was hidden;
 #   - Escape held keeps playing, released ends it with status 0 and leaves
 #     neither stdout.txt nor stderr.txt;
 #   - frame pacing (song-time steps between presented frames) and sound
@@ -133,6 +134,19 @@ else
   shot next
   same_frame next $(((third + 1) * 33)) && pass "then . shows frame $((third + 1)), the offline render's" ||
     failure ". does not show the offline render's frame $((third + 1))"
+  # Hidden and shown again, the window still shows the paused frame. (Under
+  # Wine its own copy of the window redraws it, so this does not reach the
+  # program's WM_PAINT, which Windows sends instead.)
+  xdotool windowunmap --sync "$window" 2>/dev/null
+  xdotool windowmap --sync "$window" 2>/dev/null
+  sleep 0.8
+  shot repainted
+  same_frame repainted $(((third + 1) * 33)) && pass "hidden and shown again, the window still shows frame $((third + 1))" ||
+    failure "hidden and shown again, the window does not show frame $((third + 1))"
+  # Shown again, it takes the keys once it has the focus back.
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool mousemove --window "$window" 160 120 click 1 2>/dev/null
+  sleep 0.3
   xdotool key space
   sleep 0.5
   playing=$(loudest 1)
