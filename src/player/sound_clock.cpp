@@ -73,6 +73,13 @@ void SoundClock::restart(bool hold, SoundClockOutput& out) {
   holding = hold;
 }
 
+void SoundClock::follow(SoundClockOutput& out) {
+  // The old readings go; the new ones are followed (a step forward, a slew
+  // or a follow back), never stepped back to, so the picture does not halt.
+  sync.forget();
+  out.askOftenForMs = kAskOftenAfterMoveMs;
+}
+
 void SoundClock::takeServerReading(const SoundReading& r, uint32_t epoch) {
   if (r.serial == serialSeen) return;
   serialSeen = r.serial;
@@ -231,7 +238,7 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
     movingReadings = 0;
     reopened = true;
     reopenedAtFrames = in.music.handedFrames;
-    restart(false, out);
+    follow(out);
   } else if (wasPaused) {
     restart(false, out);
   }
@@ -255,7 +262,7 @@ SoundClockOutput SoundClock::step(const SoundClockInputs& in) {
       movingReadings = 0;
       reopened = true;
       reopenedAtFrames = static_cast<uint32_t>(out.soundToSongMs * kFramesPerMs);
-      restart(false, out);
+      follow(out);
     }
   }
   const uint32_t earliest = earliestStart(in);

@@ -92,6 +92,7 @@ class SoundClock {
 
  private:
   void restart(bool hold, SoundClockOutput& out);
+  void follow(SoundClockOutput& out);
   void takeReadings(const SoundClockInputs& in);
   void takeServerReading(const SoundReading& r, uint32_t epoch);
   void takeMixerCount(const MusicProgress& music, uint32_t epoch);
