@@ -32,11 +32,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 
 build_windows() {
-  echo "== Desktop data (for the program and its tests)"
+  echo "== Desktop data and program (for the Windows program and its tests)"
   if [ ! -f "$native/CMakeCache.txt" ]; then
     cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
   fi
-  cmake --build "$native" -j2 --target virldata virl >/dev/null || return 1
+  cmake --build "$native" -j2 --target virldata virl xclose >/dev/null || return 1
   echo "== Windows build (mingw-w64)"
   cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DVIRL_WIN_DATA_DIR="$root/$native/data" -DVIRL_WERROR="${VIRL_WERROR:-OFF}" >/dev/null &&

@@ -9,7 +9,7 @@
 #   - window title and size, at scale 1 and 2; Alt+Enter to fullscreen and
 #     back; closing the window ends it;
 #   - the sound reaches the sink while playing (the track found in the
-#     recording) and nothing while paused;
+#     recording) and nothing while paused or muted;
 #   - Space and 3, then '.', show the offline render's frames, and the window
 #     shows the paused frame again after it was hidden;
 #   - Escape held keeps playing, released ends it with status 0 and leaves
@@ -152,6 +152,14 @@ else
   playing=$(loudest 1)
   [ "$playing" -gt 1000 ] && pass "resumed, the sound comes back (largest sample $playing)" ||
     failure "resumed, no sound (largest sample $playing)"
+  xdotool key m
+  sleep 0.6
+  muted=$(loudest 1)
+  xdotool key m
+  sleep 0.6
+  unmuted=$(loudest 1)
+  [ "$muted" -le 64 ] && [ "$unmuted" -gt 1000 ] && pass "m mutes the sound and m again brings it back" ||
+    failure "m: largest sample $muted muted, $unmuted after the second m"
 
   xdotool keydown Escape
   sleep 1.5
