@@ -19,7 +19,8 @@
 #include "base/ticks.h"
 #include "driver/demo_main.h"
 #include "player/player.h"
-#include "winapp/wave_sound_clock.h"
+#include "driver/music.h"
+#include "win/wave_sound_clock.h"
 
 namespace virl {
 namespace {
@@ -52,6 +53,25 @@ class FrameLog {
 
 constexpr uint32_t kLongestSleepMs = 33;  // one frame period: input is read at least this often
 
+// The sound clock's turn: its inputs gathered, its output applied.
+void steerBySound(WaveSoundClock& sound, Production& production, const PlayerState& state) {
+  FrameScheduler& scheduler = *production.scheduler;
+  WaveClockInputs in;
+  in.soundLoaded = production.music.loaded();
+  in.paused = scheduler.timing.paused();
+  in.seeks = state.seeks;
+  in.audioDelayMs = state.audioDelayMs;
+  in.songStartTicks = scheduler.timing.songStartTicks();
+  in.shownSongMs = scheduler.songMs;
+  in.drawnAny = scheduler.sceneMask != 1;  // 1: the start value, before the first frame
+  in.reading = waveReading();
+  in.nowTicks = ticksNow();
+  const WaveClockOutput out = sound.step(in);
+  if (out.moveStart) moveSongStart(production, out.songStartTicks);
+  if (out.noteChanged)
+    std::snprintf(scheduler.overlayNote, sizeof scheduler.overlayNote, "%s", sound.note());
+}
+
 }  // namespace
 
 void runWindowsPlayerLoop(Production& production, int32_t audioDelayMs) {
@@ -61,10 +81,11 @@ void runWindowsPlayerLoop(Production& production, int32_t audioDelayMs) {
   WaveSoundClock sound;
   FrameLog log;
   for (;;) {
-    sound.beforeTurn(production, state);
+    steerBySound(sound, production, state);
     const bool goOn = playerTurn(production, state);
     if (state.drewFrame) {
-      sound.framePresented(production, ticksNow());
+      const FrameScheduler& scheduler = *production.scheduler;
+      sound.framePresented(static_cast<int32_t>(ticksNow() - (scheduler.timing.songStartTicks() + scheduler.songMs)));
       log.frame(production.scheduler->songMs);
     }
     if (!goOn) break;

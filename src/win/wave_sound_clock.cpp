@@ -1,14 +1,11 @@
 // The sound clock over the device's played position.
-#include "winapp/wave_sound_clock.h"
+#include "win/wave_sound_clock.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "base/ticks.h"
-#include "driver/demo_main.h"
 #include "driver/music.h"
-#include "player/player.h"
-#include "win/wave_clock.h"
+#include "driver/song_timing.h"
 
 namespace virl {
 namespace {
@@ -25,26 +22,28 @@ constexpr int32_t kSoundAfterPictureMs = 6;
 
 }  // namespace
 
-void WaveSoundClock::beforeTurn(Production& production, const PlayerState& state) {
-  if (!production.music.loaded()) {
-    describe(production, state.audioDelayMs);
-    return;
+WaveClockOutput WaveSoundClock::step(const WaveClockInputs& in) {
+  WaveClockOutput out;
+  out.songStartTicks = in.songStartTicks;
+  if (!in.soundLoaded) {
+    out.noteChanged = describe(in.audioDelayMs);
+    return out;
   }
-  FrameScheduler& scheduler = *production.scheduler;
-  if (scheduler.timing.paused()) {
+  if (in.paused) {
     wasPaused = true;
-    return;
+    out.holding = holding;
+    return out;
   }
-  if (state.seeks != seeksSeen) {
-    seeksSeen = state.seeks;
+  if (in.seeks != seeksSeen) {
+    seeksSeen = in.seeks;
     sync.restart();
     holding = true;
   } else if (wasPaused) {
     sync.restart();
   }
   wasPaused = false;
-  const WaveReading r = waveReading();
-  const uint32_t now = ticksNow();
+  const WaveReading& r = in.reading;
+  const uint32_t now = in.nowTicks;
   if (r.epoch != previousEpoch) {
     previousEpoch = r.epoch;
     soundMoving = false;
@@ -79,14 +78,13 @@ void WaveSoundClock::beforeTurn(Production& production, const PlayerState& state
   // holding at the shown frame (after a seek, until a reading; at the start,
   // a frame below 0 so the loading bar stays up until the sound plays).
   uint32_t earliest = now - static_cast<uint32_t>(r.handedFrame / kFramesPerMs);
-  const bool drawnAny = scheduler.sceneMask != 1;  // 1: the start value, before the first frame
   if (holding) {
-    const uint32_t holdAt = drawnAny ? now - scheduler.songMs : now + kFramePeriodMs;
+    const uint32_t holdAt = in.drawnAny ? now - in.shownSongMs : now + kFramePeriodMs;
     if (static_cast<int32_t>(holdAt - earliest) > 0) earliest = holdAt;
   }
   // While the device is not seen playing (after a resume, a stall) song time stands.
   const bool stalled = r.playing && !soundMoving;
-  if (stalled && !wasStalled) stallSongMs = now - scheduler.timing.songStartTicks();
+  if (stalled && !wasStalled) stallSongMs = now - in.songStartTicks;
   wasStalled = stalled;
   if (stalled && !holding) {
     const uint32_t holdAt = now - stallSongMs;
@@ -94,24 +92,25 @@ void WaveSoundClock::beforeTurn(Production& production, const PlayerState& state
   }
   if (sync.settled()) holding = false;
   const int32_t leadMs = static_cast<int32_t>(std::lround(presentLeadMs)) + kSoundAfterPictureMs;
-  const uint32_t start = sync.steer(scheduler.timing.songStartTicks(), state.audioDelayMs - leadMs, earliest, now);
-  if (start != scheduler.timing.songStartTicks()) moveSongStart(production, start);
-  describe(production, state.audioDelayMs);
+  const uint32_t start = sync.steer(in.songStartTicks, in.audioDelayMs - leadMs, earliest, now);
+  out.moveStart = start != in.songStartTicks;
+  out.songStartTicks = start;
+  out.holding = holding;
+  out.noteChanged = describe(in.audioDelayMs);
+  return out;
 }
 
-void WaveSoundClock::framePresented(const Production& production, uint32_t nowTicks) {
-  const FrameScheduler& scheduler = *production.scheduler;
-  const int32_t took = static_cast<int32_t>(nowTicks - (scheduler.timing.songStartTicks() + scheduler.songMs));
-  if (took < 0 || took > static_cast<int32_t>(kFramePeriodMs)) return;  // a seek or a stall, not a frame's drawing
-  presentLeadMs += (took - presentLeadMs) / kLeadSmoothing;
+void WaveSoundClock::framePresented(int32_t tookMs) {
+  if (tookMs < 0 || tookMs > static_cast<int32_t>(kFramePeriodMs)) return;  // a seek or a stall, not a frame's drawing
+  presentLeadMs += (tookMs - presentLeadMs) / kLeadSmoothing;
 }
 
-void WaveSoundClock::describe(Production& production, int32_t delayMs) {
-  if (delayMs == notedDelayMs && latencyMs == notedLatencyMs) return;
+bool WaveSoundClock::describe(int32_t delayMs) {
+  if (delayMs == notedDelayMs && latencyMs == notedLatencyMs) return false;
   notedDelayMs = delayMs;
   notedLatencyMs = latencyMs;
-  std::snprintf(production.scheduler->overlayNote, sizeof production.scheduler->overlayNote,
-                "DELAY %+d LATENCY %u WAVE", delayMs, latencyMs);
+  std::snprintf(noteText, sizeof noteText, "DELAY %+d LATENCY %u WAVE", delayMs, latencyMs);
+  return true;
 }
 
 }  // namespace virl
