@@ -135,6 +135,13 @@ case $command in
       echo "FAIL the browser build's sine table differs (lines above: - desktop, + browser)"; count 1
     fi
 
+    echo "== The page's reading of the engines' output timestamps (tests/web/output_time_test.mjs)"
+    if node tests/web/output_time_test.mjs >"$work/output_time.log"; then
+      echo "PASS $(tail -n 1 "$work/output_time.log")"; count 0
+    else
+      cat "$work/output_time.log"; echo "FAIL the output timestamps' reading"; count 1
+    fi
+
     echo "== The page in headless Chromium"
     # One npm install serves the tests (tests/web) and the measuring scripts (bench/web).
     (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts >"$work/npm.log" 2>&1) || {

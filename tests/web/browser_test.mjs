@@ -8,9 +8,9 @@
 // hash like the desktop build's frame at that time, and show its scene. What
 // is measured on the page is recorded by page_recorder.mjs through the page's
 // hook (window.virlHook). What is heard against what is shown
-// (heard_checks.mjs): the page's output recorded and placed in the song,
-// after a start, a link start, seeks, pauses and resumes, and with an audio
-// delay set. The page as a player (player_checks.mjs): keys, mouse, touch
+// (heard_checks.mjs): Chromium and Firefox ESR each playing to a real output
+// that records what it plays and when, placed in the song, after a start, a
+// link start, seeks, pauses and resumes, and with an audio delay set. The page as a player (player_checks.mjs): keys, mouse, touch
 // at phone sizes, seek times, the sound in step after every kind of action,
 // the address, the failure messages. No console errors anywhere.
 //   node browser_test.mjs SITE_URL NATIVE_HASH_LIST SCREENSHOT_DIR [SITE_DIR]
@@ -249,7 +249,7 @@ for (const moment of moments) {
   await page.close();
 }
 
-await heardChecks({ openPage, sleep, check });
+await heardChecks({ siteUrl, sleep, check });
 await playerChecks({ browser, siteUrl, siteDir, shotDir, check, openPage, sleep });
 
 check('no errors in the console', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));

@@ -1,13 +1,18 @@
-// What is heard against what is shown, in headless Chromium: the page's
-// output is recorded where it reaches the audio destination (an AudioWorklet
-// tap, put in by wrapping AudioNode.prototype.connect before the page loads),
-// every block with its context frame; the recording is placed in the song by
-// cross-correlation with the track (decoded from the packaged OGG as the page
-// decodes it and played through an offline context at the live rate), and on
-// the page's clock through AudioContext.getOutputTimestamp (context time <->
-// performance.now). The picture: every putImageData with its performance.now
-// time and the song time of the frame the program presents.
-// After the start, a link start, seeks by key and on the bar, pauses and
+// What is heard against what is shown. With a real output (the checks, and
+// --output): the engine (Chromium without puppeteer's --mute-audio, Firefox
+// ESR) plays to a device of its own (output_sink.mjs: a PulseAudio pipe
+// sink read at exactly 44.1 kHz), which records every frame with the time it
+// is played; the page's clock is tied to it through the wall clock. Without
+// (the tap, for a quick look in Chromium): the page's output is recorded
+// where it reaches the audio destination (an AudioWorklet tap, put in by
+// wrapping AudioNode.prototype.connect before the page loads), every block
+// with its context frame, and placed on the page's clock through
+// AudioContext.getOutputTimestamp, the page's own estimate. Either recording
+// is placed in the song by cross-correlation with the track (decoded from the
+// packaged OGG as the page decodes it and played through an offline context
+// at the recording's rate). The picture: every putImageData with its
+// performance.now time and the song time of the frame the program presents.
+// After the start, a link start, seeks by key, on the bar and by a drag, pauses and
 // resumes (by key and by click), and with an audio delay set, it reports, in ms:
 //   change: the sound's change minus the picture's change: the new place
 //     heard (its first sound, or the sound reaching the frame's song time if
@@ -19,17 +24,24 @@
 //     the median over the first frames of the new state (the last ones before
 //     a pause). Positive: the sound is late.
 // A check fails only far beyond the goal (15 ms): at 60 ms.
-//   node heard_checks.mjs SITE_URL [RUNS]   prints a table per run
+//   node heard_checks.mjs SITE_URL [RUNS]   (the tap) prints a table per run
+//   node heard_checks.mjs SITE_URL RUNS --output chromium,firefox [--pipe-ms MS] [--suspend]
+//     each engine playing to a real output (output_sink.mjs: a device of MS
+//     ms, 46 unless given, that records what it plays and when), one table
+//     per engine: change, stale sound and lag per action (--suspend: the
+//     device is suspended while nothing plays, and woken by the page)
 //   (VIRL_HEARD_DEBUG=1 also prints the frames put around every change over
 //   15 ms, with the song time heard at each, and the long tasks there)
 // browser_test.mjs calls heardChecks for its checks.
+import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const kGoalMs = 15, kLimitMs = 60;
 
-// Put into every page before its scripts run: the tap on the output, the
-// output timestamps every 10 ms, the frames put on the canvas.
-function installTap() {
+// Put into every page before its scripts run: the tap on the output and the
+// output timestamps every 10 ms (withTap: not with a real output, which is
+// recorded where it is played, output_sink.mjs), the frames put on the canvas.
+function installTap(withTap) {
   const heard = window.heardTap = { blocks: [], stamps: [], puts: [], sampleRate: 0, ready: false };
   const processor = `class Tap extends AudioWorkletProcessor {
     constructor() { super(); this.buffer = new Float32Array(4096); this.fill = 0; this.start = 0; }
@@ -50,7 +62,7 @@ function installTap() {
   }
   registerProcessor('heard-tap', Tap);`;
   const connect = AudioNode.prototype.connect;
-  AudioNode.prototype.connect = function (target, ...rest) {
+  if (withTap) AudioNode.prototype.connect = function (target, ...rest) {
     if (!(target instanceof AudioDestinationNode) || !(target.context instanceof AudioContext))
       return connect.call(this, target, ...rest);
     const context = target.context;
@@ -328,15 +340,63 @@ async function barPoint(page, share) {
   return { x: box[0] + box[2] * share, y: box[1] + box[3] / 2 };
 }
 
+// Runs in the page: the wall clock (Date.now, ms) less performance.now(),
+// taken at a few ticks of the wall clock's millisecond.
+function wallLessPerf() {
+  const offsets = [];
+  for (let i = 0; i < 7; ++i) {
+    const from = Date.now();
+    let wall = from, perf = 0;
+    while (wall === from) { perf = performance.now(); wall = Date.now(); }
+    offsets.push(wall - perf);
+  }
+  return offsets.sort((a, b) => a - b)[3];
+}
+
+// Runs in the page: the recording of a real output (output_sink.mjs), its
+// frames from `first` on as base64 of 16-bit mono, put where the tap would
+// have put its blocks, with the context-time stamps mapping its frames to
+// performance.now (frame / rate s <-> the wall time it was played, less the
+// page's offset).
+function takeRecording({ base64, first, rate, t0WallMs, offsetMs }) {
+  const heard = window.heardTap;
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const ints = new Int16Array(bytes.buffer);
+  const samples = new Float32Array(ints.length);
+  for (let i = 0; i < ints.length; ++i) samples[i] = ints[i] / 32768;
+  heard.blocks = [{ frame: first, samples }];
+  heard.sampleRate = rate;
+  heard.stamps = [];
+  for (let frame = first; frame < first + samples.length; frame += rate / 2)
+    heard.stamps.push([frame / rate, t0WallMs + (frame / rate) * 1000 - offsetMs]);
+}
+
+// Hands the page what the output played since the page's sinceWallMs.
+async function recordingToPage(page, output, sinceWallMs) {
+  const offsetMs = await page.evaluate(wallLessPerf);
+  const { samples, rate, t0WallMs } = output.played();
+  const first = Math.max(0, Math.floor(((sinceWallMs - t0WallMs) / 1000) * rate));
+  const frames = samples.length / 2 - first;
+  const mono = new Int16Array(Math.max(0, frames));
+  for (let i = 0; i < mono.length; ++i) mono[i] = (samples[2 * (first + i)] + samples[2 * (first + i) + 1]) >> 1;
+  const base64 = Buffer.from(mono.buffer).toString('base64');
+  await page.evaluate(takeRecording, { base64, first, rate, t0WallMs, offsetMs });
+}
+
 // One run: a page from the start with seeks, pauses and resumes, and a page
-// started from a link. Returns the measured actions.
+// started from a link. Returns the measured actions. With output (a sink of
+// output_sink.mjs that the browser plays to) what is heard is what that
+// device played, at the times it played it; without, the page's output as
+// the tap records it, placed in time by the context's output timestamps.
 let delayStored = null;  // the delay the page remembered after the keys
 const kDelayMs = 50;
-export async function measureHeard({ openPage, sleep }) {
-  const tapped = async (p) => { await p.evaluateOnNewDocument(installTap); };
+export async function measureHeard({ openPage, sleep, output = null }) {
+  const tapped = async (p) => { await p.evaluateOnNewDocument(installTap, !output); };
+  const heardFrom = async (page, sinceWallMs) => { if (output) await recordingToPage(page, output, sinceWallMs); };
   const out = [];
   {
     const page = await openPage('', { before: tapped });
+    const sinceWallMs = Date.now();
     const actions = [{ kind: 'start', at: await now(page) }];
     await page.click('#start');
     await waitPlaying(page, sleep, 40);
@@ -351,6 +411,13 @@ export async function measureHeard({ openPage, sleep }) {
         const point = await barPoint(page, 0.1);
         await page.mouse.move(point.x, point.y);
         await page.mouse.down();
+        await page.mouse.up();
+      }],
+      ['seek', 'drag', async () => {  // a short drag, its moves within one tick of the controls
+        const from = await barPoint(page, 0.12), to = await barPoint(page, 0.125);
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(to.x, to.y, { steps: 2 });
         await page.mouse.up();
       }],
       ['pause', 'key', () => page.keyboard.press('k')],
@@ -376,6 +443,7 @@ export async function measureHeard({ openPage, sleep }) {
     for (const key of ['+', '+', '+', '=', '+', '+', '-']) await page.keyboard.press(key);
     delayStored = await page.evaluate(() => localStorage.getItem('virl.delay'));
     await sleep(1000);
+    await heardFrom(page, sinceWallMs);
     if (process.env.VIRL_HEARD_DEBUG) await page.evaluate(() => { window.heardDebug = true; });
     const { results } = await page.evaluate(analyse, actions);
     if (process.env.VIRL_HEARD_DEBUG) for (const r of results) if (r.debug && Math.abs(r.change) > 15) console.log(JSON.stringify(r.debug));
@@ -385,10 +453,12 @@ export async function measureHeard({ openPage, sleep }) {
   }
   {
     const page = await openPage('#t=20.5', { before: tapped });
+    const sinceWallMs = Date.now();
     const actions = [{ kind: 'link', at: await now(page) }];
     await page.click('#start');
     await waitPlaying(page, sleep, 30);
     await sleep(500);
+    await heardFrom(page, sinceWallMs);
     if (process.env.VIRL_HEARD_DEBUG) await page.evaluate(() => { window.heardDebug = true; });
     const { results } = await page.evaluate(analyse, actions);
     if (process.env.VIRL_HEARD_DEBUG) for (const r of results) if (r.debug && Math.abs(r.change) > 15) console.log(JSON.stringify(r.debug));
@@ -409,41 +479,141 @@ export function describe(r) {
   return text + ` (fit: residual ${r.residual.toFixed(3)}, correlation ${r.correlation.toFixed(3)})`;
 }
 
-// The checks for browser_test.mjs: each action's change and lag within the limit.
-export async function heardChecks({ openPage, sleep, check }) {
-  const results = await measureHeard({ openPage, sleep });
-  for (const kind of ['start', 'link', 'seek', 'pause', 'resume']) {
-    const rows = results.filter((r) => r.kind === kind);
-    const worst = (key) => Math.max(...rows.map((r) => (r.error ? Infinity : Math.abs(r[key]))));
-    const ok = rows.length > 0 && worst('change') <= kLimitMs && worst('lag') <= kLimitMs;
-    check(`heard: after ${kind} the sound and the picture change together`, ok,
-      rows.map(describe).join('; ') + ` (goal ${kGoalMs} ms)`);
+// The checks for browser_test.mjs, in Chromium and Firefox ESR, each playing
+// to a real output of its own (output_sink.mjs, a 46 ms device): each
+// action's change and lag within the limit, far beyond the goal.
+export async function heardChecks({ siteUrl, sleep, check }) {
+  for (const name of ['chromium', 'firefox']) {
+    const { results, error } = await heardInEngine(name, siteUrl, sleep, 1, { pipeMs: 46 });
+    if (error) {
+      check(`heard (${name}, a real output): measured`, false, error);
+      continue;
+    }
+    for (const kind of ['start', 'link', 'seek', 'pause', 'resume']) {
+      const rows = results.filter((r) => r.kind === kind);
+      const worst = (key) => Math.max(...rows.map((r) => (r.error ? Infinity : Math.abs(r[key]))));
+      const ok = rows.length > 0 && worst('change') <= kLimitMs && worst('lag') <= kLimitMs;
+      check(`heard (${name}, a real output): after ${kind} the sound and the picture change together`, ok,
+        rows.map(describe).join('; ') + ` (goal ${kGoalMs} ms)`);
+    }
+    // With an audio delay the picture waits for the sound by as much; the page remembers it.
+    const delay = results.find((r) => r.kind === 'delay');
+    check(`heard (${name}, a real output): keys + = - set an audio delay, remembered, that the picture waits for`,
+      delay && !delay.error && Math.abs(delay.lag + delay.delay) <= kLimitMs / 2 && delayStored === String(kDelayMs),
+      `${delay ? describe(delay) : 'not measured'}, stored ${delayStored} (goal: lag -${kDelayMs} ms within ${kGoalMs})`);
   }
-  // With an audio delay the picture waits for the sound by as much; the page remembers it.
-  const delay = results.find((r) => r.kind === 'delay');
-  check('heard: keys + = - set an audio delay, remembered, that the picture waits for',
-    delay && !delay.error && Math.abs(delay.lag + delay.delay) <= kLimitMs / 2 && delayStored === String(kDelayMs),
-    `${delay ? describe(delay) : 'not measured'}, stored ${delayStored} (goal: lag -${kDelayMs} ms within ${kGoalMs})`);
+}
+
+// runs runs of measureHeard in one engine playing to a sink of its own;
+// { results } or { error } when the sink or the engine would not start.
+async function heardInEngine(name, siteUrl, sleep, runs, sinkOptions) {
+  const { startOutputSink } = await import('./output_sink.mjs');
+  const os = await import('node:os');
+  const fs = await import('node:fs');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'virl-heard-'));
+  let output = null, browser = null;
+  try {
+    output = await startOutputSink(dir, sinkOptions);
+    browser = await launchHeard(name, output.env);
+    const results = [];
+    for (let run = 0; run < runs; ++run) results.push(...await measureHeard({ openPage: openPageIn(browser, siteUrl), sleep, output }));
+    return { results, device: output.pipeMs };
+  } catch (e) {
+    return { error: String(e && e.message || e) };
+  } finally {
+    if (browser) await browser.close().catch(() => {});
+    if (output) await output.stop().catch(() => {});
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// A tab of browser on the site, its errors printed, loaded up to the enabled start button.
+const openPageIn = (browser, siteUrl) => async (query, { before }) => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 960, height: 720 });
+  page.on('pageerror', (e) => console.log('page error: ' + e));
+  await before(page);
+  await page.goto(siteUrl + 'index.html' + query);
+  await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
+  return page;
+};
+
+// The table of one engine's runs: per action, the change, the old sound
+// heard over the new picture (stale: a seek's or a drag's positive change,
+// a pause's, the song's start heard over a link's frame) and the lag, each
+// the median of the runs and the worst (largest distance from 0).
+const kTableRows = [['start', (r) => r.kind === 'start'], ['link start', (r) => r.kind === 'link'],
+  ['key seek', (r) => r.kind === 'seek' && r.how === 'key'], ['bar press', (r) => r.kind === 'seek' && r.how === 'bar'],
+  ['drag', (r) => r.kind === 'seek' && r.how === 'drag'], ['pause', (r) => r.kind === 'pause'],
+  ['resume', (r) => r.kind === 'resume']];
+function stale(r) {
+  if (r.kind === 'link') return r.oldHeard ? Math.max(0, r.staleOverStill) : 0;
+  if (r.kind === 'seek' || r.kind === 'pause') return Math.max(0, r.change);
+  return NaN;
+}
+export function heardTable(results) {
+  const lines = ['action        change median/worst   stale median/worst   lag median/worst   (measured)'];
+  for (const [name, pick] of kTableRows) {
+    const rows = results.filter(pick), good = rows.filter((r) => !r.error);
+    const column = (value) => {
+      const v = good.map(value).filter((x) => !Number.isNaN(x));
+      if (!v.length) return '-'.padEnd(20);
+      const worst = v.reduce((w, x) => (Math.abs(x) > Math.abs(w) ? x : w), 0);
+      return `${fmt(median(v))} / ${fmt(worst)}`.padEnd(20);
+    };
+    lines.push(`${name.padEnd(13)} ${column((r) => r.change)}  ${column(stale)} ${column((r) => r.lag)} ` +
+      `(${good.length} of ${rows.length})`);
+  }
+  return lines.join('\n');
+}
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+// The engines with a real output: Chromium without puppeteer's --mute-audio,
+// Firefox ESR, each playing to a sink of its own (output_sink.mjs).
+async function launchHeard(name, env) {
+  const puppeteer = (await import('puppeteer-core')).default;
+  const root = process.getuid && process.getuid() === 0;
+  if (name === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: process.env.VIRL_FIREFOX || '/usr/bin/firefox-esr',
+      headless: true, env: { ...process.env, ...env }, protocolTimeout: 300000,
+      // Whole microseconds on the page's clocks, for placing the frames against the device's.
+      extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false } });
+  }
+  return puppeteer.launch({ executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium', headless: true,
+    env: { ...process.env, ...env }, protocolTimeout: 300000, ignoreDefaultArgs: ['--mute-audio'],
+    args: [...(root ? ['--no-sandbox'] : []), '--window-size=960,720'] });
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const { launchChromium } = await import('./chromium.mjs');
-  const [siteUrl, runs = '1'] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  const option = (name) => { const i = args.indexOf(name); return i < 0 ? null : args.splice(i, 2)[1]; };
+  const engines = option('--output');
+  const pipeMs = Number(option('--pipe-ms') || 46);
+  const suspend = args.includes('--suspend') && args.splice(args.indexOf('--suspend'), 1).length > 0;
+  const [siteUrl, runs = '1'] = args;
   if (!siteUrl) {
-    console.error('usage: node heard_checks.mjs SITE_URL [RUNS]');
+    console.error('usage: node heard_checks.mjs SITE_URL [RUNS] [--output chromium,firefox [--pipe-ms MS] [--suspend]]');
     process.exit(2);
   }
-  const browser = await launchChromium();
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const openPage = async (query, { before }) => {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 960, height: 720 });
-    page.on('pageerror', (e) => console.log('page error: ' + e));
-    await before(page);
-    await page.goto(siteUrl + 'index.html' + query);
-    await page.waitForSelector('#start:not([disabled])', { timeout: 60000 });
-    return page;
-  };
+  if (engines) {
+    for (const name of engines.split(',')) {
+      const { results, error, device } = await heardInEngine(name, siteUrl, sleep, Number(runs), { pipeMs, suspend });
+      if (error) {
+        console.log(`${name}: not measured: ${error}`);
+        continue;
+      }
+      if (process.env.VIRL_HEARD_VERBOSE) for (const r of results) console.log(`  ${name}: ` + describe(r));
+      console.log(`${name}, a real output (a ${device.toFixed(0)} ms device${suspend ? ' suspended when idle' : ''}), ` +
+        `${runs} runs, ms:`);
+      console.log(heardTable(results));
+      for (const r of results) if (r.error) console.log(`  ${r.kind} (${r.how || ''}): ${r.error}`);
+    }
+    process.exit(0);
+  }
+  const { launchChromium } = await import('./chromium.mjs');
+  const browser = await launchChromium();
+  const openPage = openPageIn(browser, siteUrl);
   const all = [];
   for (let run = 0; run < Number(runs); ++run) {
     const results = await measureHeard({ openPage, sleep });

@@ -30,6 +30,15 @@ import { notify } from './hook.js';
 import { AudioContextType, decodeTrack } from './decode.js';
 import { forgetSoundLine, noteSound, soundJoined, soundWaits, waitForSound } from './sound_line.js';
 import { volumeNode } from './volume.js';
+import { makeOutputReader, readHeard, renderTime, restartOutputReader } from './output_time.js';
+
+// After a start, how long the picture may wait for the engine's output
+// timestamps to say anything (a device waking from suspend): past it, an
+// engine whose stamps never move is read by currentTime alone from then on.
+const kStampWaitMs = 2000;
+const kStampPollMs = 5;
+// A start at a render time read from the stamps goes this far ahead of it (one render quantum and some).
+const kStartLeadS = 0.005;
 
 const sound = Object.seal({
   audio: null,              // the AudioContext, made on the first press of start
@@ -49,6 +58,9 @@ const sound = Object.seal({
   silentFirstPlay: false,   // a #t= start: the program's first play (song time 0) is not played
   awaitedTime: null,        // the context time the track last started at (s), until that start is heard
   stopTime: null,           // a pause's stop (context s): the clock goes no further than its being heard
+  output: makeOutputReader(),  // how the context's output timestamps are read (output_time.js)
+  stampWaitUntil: 0,        // performance.now() until which a start waits for a moving stamp, ms
+  stampsSilent: false,      // the stamps never moved within kStampWaitMs: currentTime alone says it
   onStart: () => {},        // called after every start of the track (heard.js holds the picture)
 });
 
@@ -60,20 +72,21 @@ export function onTrackStart(fn) {
 
 // ---- the clock ----
 
-// The context time being heard now: the latest output timestamp moved on by
-// the page clock since it was taken (at most 100 ms, in case the audio
-// stalls), less the listener's audio delay.
-function heardTime() {
-  const delay = state.audioDelayMs / 1000;
-  if (sound.audio.state === 'running' && sound.audio.getOutputTimestamp) {
-    const stamp = sound.audio.getOutputTimestamp();
-    if (stamp.performanceTime > 0) {
-      const since = Math.min(Math.max(performance.now() - stamp.performanceTime, 0), 100);
-      return stamp.contextTime + since / 1000 - delay;
-    }
-  }
-  return sound.audio.currentTime - delay;
+// The context time being heard now, less the listener's audio delay: the
+// latest output timestamp moved on by the page clock since it was taken, as
+// output_time.js reads it for this engine (valid: a moving stamp says it).
+function heardNow() {
+  const heard = readHeard(sound.output, outputSample());
+  return { time: heard.time - state.audioDelayMs / 1000, valid: heard.valid || !stampsRead() };
 }
+const stampsRead = () => sound.audio.state === 'running' && !!sound.audio.getOutputTimestamp && !sound.stampsSilent;
+// What output_time.js reads of the context now.
+function outputSample() {
+  const audio = sound.audio;
+  return { currentTime: audio.currentTime, stamp: stampsRead() ? audio.getOutputTimestamp() : null,
+    outputLatency: audio.outputLatency, baseLatency: audio.baseLatency, now: performance.now() };
+}
+const heardTime = () => heardNow().time;
 
 // The run's clock, ms since its press.
 export function nowMs() {
@@ -108,10 +121,22 @@ function toPageClock() {
   sound.clockFromAudio = false;
 }
 
-// Ms until the track's latest start is heard; 0 once it is, or when nothing plays.
+// Ms until the track's latest start is heard; 0 once it is, or when nothing
+// plays. While the engine's stamps have not moved yet (its device still
+// waking) the start is not heard yet: asked again shortly, for at most
+// kStampWaitMs after the start.
 export function msUntilHeard() {
   if (sound.awaitedTime === null) return 0;
-  const ms = sound.source ? (sound.awaitedTime - heardTime()) * 1000 : 0;
+  if (!sound.source) {
+    sound.awaitedTime = null;
+    return 0;
+  }
+  const heard = heardNow();
+  if (!heard.valid) {
+    if (performance.now() < sound.stampWaitUntil) return kStampPollMs;
+    sound.stampsSilent = true;
+  }
+  const ms = (sound.awaitedTime - heard.time) * 1000;
   if (ms <= 0) sound.awaitedTime = null;
   return Math.max(0, ms);
 }
@@ -195,7 +220,10 @@ function startSource(songMs) {
   sound.source.buffer = sound.track;
   sound.source.loop = true;
   sound.source.connect(sound.gain);
-  const startAt = sound.audio.currentTime;
+  // Where the engine renders now (its currentTime may be a copy from before
+  // a long task), a little ahead so that the start is not already past.
+  const rendering = renderTime(sound.output, outputSample());
+  const startAt = rendering > sound.audio.currentTime ? rendering + kStartLeadS : sound.audio.currentTime;
   const clock = nowMs();
   sound.sourceStart = startAt;
   sound.sourceOffset = (Math.max(0, songMs) / 1000) % sound.track.duration;
@@ -204,6 +232,7 @@ function startSource(songMs) {
   sound.audioBaseContext = startAt;
   sound.clockFromAudio = true;
   sound.awaitedTime = startAt;
+  sound.stampWaitUntil = performance.now() + kStampWaitMs;
   sound.onStart();
 }
 
@@ -228,7 +257,7 @@ export const trackPlaying = () => sound.source !== null && !sound.trackPaused;
 // stop is heard; returns the ms until then. player.js hands the pause to the
 // program then (pauseTrack), and releases the clock after it (releaseStop).
 export function stopForPause() {
-  sound.stopTime = sound.audio.currentTime;
+  sound.stopTime = renderTime(sound.output, outputSample());  // where stop() takes effect
   stopTrack();
   return msUntilStopHeard();
 }
@@ -268,6 +297,7 @@ export function askSoundAgain() {
 function onAudioState() {
   if (!state.running || !sound.track) return;
   if (sound.audio.state === 'running') {
+    restartOutputReader(sound.output);
     if (soundWaits() && !sound.trackPaused) startSource(songMs());
     else if (soundWaits()) soundJoined();
   } else if (sound.source || sound.clockFromAudio) {
