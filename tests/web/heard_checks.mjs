@@ -31,7 +31,9 @@
 //     per engine: change, stale sound and lag per action (--suspend: the
 //     device is suspended while nothing plays, and woken by the page)
 //   (VIRL_HEARD_DEBUG=1 also prints the frames put around every change over
-//   15 ms, with the song time heard at each, and the long tasks there)
+//   15 ms, with the song time heard at each, and the long tasks there;
+//   VIRL_HEARD_VERBOSE=1 every action of an --output run; VIRL_HEARD_TRACE=1
+//   the time of each step)
 // browser_test.mjs calls heardChecks for its checks.
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -390,16 +392,21 @@ async function recordingToPage(page, output, sinceWallMs) {
 // the tap records it, placed in time by the context's output timestamps.
 let delayStored = null;  // the delay the page remembered after the keys
 const kDelayMs = 50;
+const trace = (what) => { if (process.env.VIRL_HEARD_TRACE) console.log(`(${new Date().toISOString()} ${what})`); };
 export async function measureHeard({ openPage, sleep, output = null }) {
   const tapped = async (p) => { await p.evaluateOnNewDocument(installTap, !output); };
   const heardFrom = async (page, sinceWallMs) => { if (output) await recordingToPage(page, output, sinceWallMs); };
   const out = [];
   {
+    trace('the start page');
     const page = await openPage('', { before: tapped });
+    trace('loaded');
     const sinceWallMs = Date.now();
     const actions = [{ kind: 'start', at: await now(page) }];
     await page.click('#start');
+    trace('started');
     await waitPlaying(page, sleep, 40);
+    trace('playing');
     // The seeks go to prepared places (the first 25 s of the show), as they do
     // a few seconds into a run: a seek ahead of the preparation draws its way
     // there, and the preparation's chunks hold the page for longer than the
@@ -436,6 +443,7 @@ export async function measureHeard({ openPage, sleep, output = null }) {
       await sleep(900 + 300 * Math.random());
       actions.push({ kind, how, at: await now(page) });
       await act();
+      trace(`${kind} ${how}`);
     }
     // The listener's audio delay: 50 ms (five presses of +, one of = and one of -).
     await sleep(1000);
@@ -443,22 +451,30 @@ export async function measureHeard({ openPage, sleep, output = null }) {
     for (const key of ['+', '+', '+', '=', '+', '+', '-']) await page.keyboard.press(key);
     delayStored = await page.evaluate(() => localStorage.getItem('virl.delay'));
     await sleep(1000);
+    trace('actions done');
     await heardFrom(page, sinceWallMs);
+    trace('recording handed over');
     if (process.env.VIRL_HEARD_DEBUG) await page.evaluate(() => { window.heardDebug = true; });
     const { results } = await page.evaluate(analyse, actions);
+    trace('analysed');
     if (process.env.VIRL_HEARD_DEBUG) for (const r of results) if (r.debug && Math.abs(r.change) > 15) console.log(JSON.stringify(r.debug));
     results.forEach((r, i) => { r.how = actions[i].how; });
     out.push(...results);
     await page.close();
   }
   {
+    trace('the link page');
     const page = await openPage('#t=20.5', { before: tapped });
+    trace('loaded');
     const sinceWallMs = Date.now();
     const actions = [{ kind: 'link', at: await now(page) }];
     await page.click('#start');
+    trace('started');
     await waitPlaying(page, sleep, 30);
+    trace('playing');
     await sleep(500);
     await heardFrom(page, sinceWallMs);
+    trace('recording handed over');
     if (process.env.VIRL_HEARD_DEBUG) await page.evaluate(() => { window.heardDebug = true; });
     const { results } = await page.evaluate(analyse, actions);
     if (process.env.VIRL_HEARD_DEBUG) for (const r of results) if (r.debug && Math.abs(r.change) > 15) console.log(JSON.stringify(r.debug));
@@ -516,7 +532,17 @@ async function heardInEngine(name, siteUrl, sleep, runs, sinkOptions) {
     output = await startOutputSink(dir, sinkOptions);
     browser = await launchHeard(name, output.env);
     const results = [];
-    for (let run = 0; run < runs; ++run) results.push(...await measureHeard({ openPage: openPageIn(browser, siteUrl), sleep, output }));
+    for (let run = 0; run < runs; ++run) {
+      // Now and then a Firefox tab stops answering the protocol for good
+      // (its page still plays): that run is measured again in fresh tabs, once.
+      try {
+        results.push(...await measureHeard({ openPage: openPageIn(browser, siteUrl), sleep, output }));
+      } catch (e) {
+        console.log(`(${name}: a run was not measured (${String(e && e.message || e).slice(0, 80)}): measured again)`);
+        for (const page of await browser.pages()) await page.close().catch(() => {});
+        results.push(...await measureHeard({ openPage: openPageIn(browser, siteUrl), sleep, output }));
+      }
+    }
     return { results, device: output.pipeMs };
   } catch (e) {
     return { error: String(e && e.message || e) };
@@ -575,12 +601,12 @@ async function launchHeard(name, env) {
   const root = process.getuid && process.getuid() === 0;
   if (name === 'firefox') {
     return puppeteer.launch({ browser: 'firefox', executablePath: process.env.VIRL_FIREFOX || '/usr/bin/firefox-esr',
-      headless: true, env: { ...process.env, ...env }, protocolTimeout: 300000,
+      headless: true, env: { ...process.env, ...env }, protocolTimeout: 90000,
       // Whole microseconds on the page's clocks, for placing the frames against the device's.
       extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false } });
   }
   return puppeteer.launch({ executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium', headless: true,
-    env: { ...process.env, ...env }, protocolTimeout: 300000, ignoreDefaultArgs: ['--mute-audio'],
+    env: { ...process.env, ...env }, protocolTimeout: 90000, ignoreDefaultArgs: ['--mute-audio'],
     args: [...(root ? ['--no-sandbox'] : []), '--window-size=960,720'] });
 }
 

@@ -34,15 +34,15 @@ const cases = [
   ['Chromium: the stamp moved on by the page clock', [chromium(2.0, 5000, 4, 0.13), chromium(2.1, 5100, 6, 0.13)],
     { time: 2.1 - 0.006 - 0.13 + 0.006, valid: true, shiftMs: 0 }],
   // Firefox's blocks of 11.6 ms: the stamp's context time steps by them.
-  ['Firefox ESR: the stamp taken as one output latency and one block late',
+  ['Firefox ESR: the stamp taken as one output latency and half a block late',
     [firefox(2.0, 5000, 3, 0.0632), firefox(2.0116, 5011.6, 7, 0.0632)],
-    { time: 2.0116 - 0.0116 + 0.007 - 0.0632, valid: true, shiftMs: 63.2 }],
+    { time: 2.0116 - 0.0058 + 0.007 - 0.0632, valid: true, shiftMs: 63.2 }],
   ['Firefox ESR with a latency over the stamp\'s 100 ms reach',
     [firefox(2.0, 5000, 3, 0.15), firefox(2.0116, 5011.6, 9, 0.15)],
-    { time: 2.0116 - 0.0116 + 0.009 - 0.15, valid: true, shiftMs: 150 }],
+    { time: 2.0116 - 0.0058 + 0.009 - 0.15, valid: true, shiftMs: 150 }],
   ['Firefox ESR: the block is the smallest step seen',
     [firefox(2.0, 5000, 3, 0.0632), firefox(2.0232, 5023.2, 3, 0.0632), firefox(2.0348, 5034.8, 5, 0.0632)],
-    { time: 2.0348 - 0.0116 + 0.005 - 0.0632, valid: true, shiftMs: 63.2 }],
+    { time: 2.0348 - 0.0058 + 0.005 - 0.0632, valid: true, shiftMs: 63.2 }],
   ['a first stamp alone: not yet known to move', [chromium(2.0, 5000, 4, 0.13)],
     { time: 2.0 - 0.13, valid: false, shiftMs: null }],
   ['a waking device: the stamp stands still, nothing heard yet',
@@ -59,7 +59,7 @@ const cases = [
     [firefox(2.0, 5000, 3, 0.0632), firefox(2.0116, 5011.6, 3, 0.0632),
       { ...chromium(2.0232, 5023.2, 3, 0.0632), outputLatency: 0.0632, baseLatency: 0 }],
     // its stamp 1.957 s at 5020.2 ms, a step of 8.6 ms the block now: still shifted by 63.2 ms
-    { time: 1.957 + (3 - 63.2 - 8.6) / 1000, valid: true, shiftMs: 63.2 }],
+    { time: 1.957 + (3 - 63.2 - 4.3) / 1000, valid: true, shiftMs: 63.2 }],
 ];
 for (const [name, samples, want] of cases) {
   const reader = makeOutputReader();

@@ -9,9 +9,12 @@
 //    contextTime is currentTime less outputLatency, its performanceTime the
 //    moment currentTime was rendered less the same), so read the first way
 //    it says the sound is heard as it is rendered, 61-66 ms early. Its
-//    currentTime besides is the end of the block just rendered, whose start
-//    is what the output latency reaches: what is heard is one block (the
-//    smallest step of the stamp's context time) further back.
+//    currentTime besides is the end of the block just rendered, and the
+//    output latency it reads once may or may not count that block (measured
+//    on a device that records what it plays, tests/web/output_sink.mjs, the
+//    picture led by 2-17 ms without the block and trailed by 5-14 ms with
+//    all of it): what is heard is taken half a block (the smallest step of
+//    the stamp's context time) further back.
 // Which way is decided once, from the first stamp that moves: a stamp that
 // puts the heard time within half the reported latency (outputLatency +
 // baseLatency) of currentTime is taken as that latency late. Until a stamp
@@ -63,9 +66,9 @@ export function readHeard(reader, sample) {
     const since = Math.min(Math.max(sample.now - stamp.performanceTime, 0), kMaxSinceMs);
     return { time: stamp.contextTime + since / 1000, valid: true };
   }
-  // A trailing stamp: its context time is heard one latency and one block
+  // A trailing stamp: its context time is heard one latency and half a block
   // after its page time, so a moment ago may lie before it.
-  const since = sample.now - stamp.performanceTime - reader.shiftMs - reader.blockS * 1000;
+  const since = sample.now - stamp.performanceTime - reader.shiftMs - reader.blockS * 500;
   return { time: stamp.contextTime + Math.min(Math.max(since, -kMaxSinceMs), kMaxSinceMs) / 1000, valid: true };
 }
 
