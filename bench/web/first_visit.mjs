@@ -143,72 +143,77 @@ if (quick) {
   process.exit(0);
 }
 
-if (tables.includes('cold')) {
-console.log(`cold cache, median of ${runs} (s; bytes received before the show plays)`);
-const widths = [11, 4, 7, 7, 9, 8, 10, 7];
-console.log(row(['network', 'CPU', 'poster', 'start', 'press->', 'playing', 'bytes', 'shift'], widths));
-for (const name of ['Slow 4G', 'Regular 3G']) {
-  for (const cpu of [1, 4]) {
-    const results = [];
-    for (let i = 0; i < runs; i++) {
-      const browser = await launchChromium(null);
-      results.push((await visit(browser, { network: networks[name], cpu })).result);
-      await browser.close();
+// Cold cache: the first visit on each network and CPU.
+async function coldTable() {
+  console.log(`cold cache, median of ${runs} (s; bytes received before the show plays)`);
+  const widths = [11, 4, 7, 7, 9, 8, 10, 7];
+  console.log(row(['network', 'CPU', 'poster', 'start', 'press->', 'playing', 'bytes', 'shift'], widths));
+  for (const name of ['Slow 4G', 'Regular 3G']) {
+    for (const cpu of [1, 4]) {
+      const results = [];
+      for (let i = 0; i < runs; i++) {
+        const browser = await launchChromium(null);
+        results.push((await visit(browser, { network: networks[name], cpu })).result);
+        await browser.close();
+      }
+      const m = Object.fromEntries(['poster', 'ready', 'pressToFrame', 'frame', 'bytes', 'shift'].map((k) => [k, median(results.map((r) => r[k]))]));
+      report.cold.push({ network: name, cpu, ...m, runs: results });
+      console.log(row([name, `${cpu}x`, seconds(m.poster), seconds(m.ready), seconds(m.pressToFrame), seconds(m.frame),
+        Number.isFinite(m.bytes) ? m.bytes : 'fails', Number.isFinite(m.shift) ? m.shift.toFixed(3) : '-'], widths));
     }
-    const m = Object.fromEntries(['poster', 'ready', 'pressToFrame', 'frame', 'bytes', 'shift'].map((k) => [k, median(results.map((r) => r[k]))]));
-    report.cold.push({ network: name, cpu, ...m, runs: results });
-    console.log(row([name, `${cpu}x`, seconds(m.poster), seconds(m.ready), seconds(m.pressToFrame), seconds(m.frame),
-      Number.isFinite(m.bytes) ? m.bytes : 'fails', Number.isFinite(m.shift) ? m.shift.toFixed(3) : '-'], widths));
   }
 }
 
+// The second visit, warm and offline, after a first one on the loopback.
+async function secondTable() {
+  console.log(`\nsecond visit, Slow 4G, CPU 4x, median of ${runs}: navigation -> playing (s)`);
+  const warm = [], offline = [];
+  for (let i = 0; i < runs; i++) {
+    const browser = await launchChromium(null);
+    const first = await visit(browser, { network: null, cpu: 1 });
+    await sleep(3000);  // the first visit's show plays on; a service worker installs after the load
+    await first.tab.page.close();
+    warm.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4 })).result.frame);
+    offline.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4, offline: true }, { timeoutMs: 20000 })).result.frame);
+    await browser.close();
+  }
+  report.second = { warm, offline };
+  console.log(`warm ${seconds(median(warm))}   offline ${seconds(median(offline))}`);
 }
 
-if (tables.includes('second')) {
-console.log(`\nsecond visit, Slow 4G, CPU 4x, median of ${runs}: navigation -> playing (s)`);
-const warm = [], offline = [];
-for (let i = 0; i < runs; i++) {
-  const browser = await launchChromium(null);
-  const first = await visit(browser, { network: null, cpu: 1 });
-  await sleep(3000);  // the first visit's show plays on; a service worker installs after the load
-  await first.tab.page.close();
-  warm.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4 })).result.frame);
-  offline.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4, offline: true }, { timeoutMs: 20000 })).result.frame);
-  await browser.close();
-}
-report.second = { warm, offline };
-console.log(`warm ${seconds(median(warm))}   offline ${seconds(median(offline))}`);
+// CPU 6x on the loopback: the longest task of a link start, an early key seek and play.
+async function taskTable() {
+  console.log(`\nCPU 6x, loopback, median of ${runs}: the longest task (ms)`);
+  const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
+  const cases = { link: [], seek: [], play: [] };
+  for (let i = 0; i < runs; i++) {
+    let browser = await launchChromium(null);
+    const link = await visit(browser, { network: null, cpu: 6 }, { query: '#t=120' });
+    await sleep(1000);
+    let marks = await link.tab.page.evaluate(() => window.virlVisit);
+    cases.link.push(longest(marks.longTasks, marks.press, marks.frame + 1000));
+    await browser.close();
 
+    browser = await launchChromium(null);
+    const run = await visit(browser, { network: null, cpu: 6 });
+    await sleep(2000);
+    const keyAt = await run.tab.page.evaluate(() => performance.now());
+    await run.tab.page.keyboard.press('8');
+    await sleep(6000);
+    marks = await run.tab.page.evaluate(() => window.virlVisit);
+    cases.seek.push(longest(marks.longTasks, keyAt, keyAt + 6000));
+    const playFrom = await run.tab.page.evaluate(() => performance.now());
+    await sleep(20000);
+    marks = await run.tab.page.evaluate(() => window.virlVisit);
+    cases.play.push(longest(marks.longTasks, playFrom, playFrom + 20000));
+    await browser.close();
+  }
+  report.tasks = cases;
+  console.log(`link start #t=120 ${median(cases.link).toFixed(0)}   key seek 2 s in ${median(cases.seek).toFixed(0)}` +
+    `   20 s of play ${median(cases.play).toFixed(0)}`);
 }
 
-if (tables.includes('tasks')) {
-console.log(`\nCPU 6x, loopback, median of ${runs}: the longest task (ms)`);
-const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
-const cases = { link: [], seek: [], play: [] };
-for (let i = 0; i < runs; i++) {
-  let browser = await launchChromium(null);
-  const link = await visit(browser, { network: null, cpu: 6 }, { query: '#t=120' });
-  await sleep(1000);
-  let marks = await link.tab.page.evaluate(() => window.virlVisit);
-  cases.link.push(longest(marks.longTasks, marks.press, marks.frame + 1000));
-  await browser.close();
-
-  browser = await launchChromium(null);
-  const run = await visit(browser, { network: null, cpu: 6 });
-  await sleep(2000);
-  const keyAt = await run.tab.page.evaluate(() => performance.now());
-  await run.tab.page.keyboard.press('8');
-  await sleep(6000);
-  marks = await run.tab.page.evaluate(() => window.virlVisit);
-  cases.seek.push(longest(marks.longTasks, keyAt, keyAt + 6000));
-  const playFrom = await run.tab.page.evaluate(() => performance.now());
-  await sleep(20000);
-  marks = await run.tab.page.evaluate(() => window.virlVisit);
-  cases.play.push(longest(marks.longTasks, playFrom, playFrom + 20000));
-  await browser.close();
-}
-report.tasks = cases;
-console.log(`link start #t=120 ${median(cases.link).toFixed(0)}   key seek 2 s in ${median(cases.seek).toFixed(0)}` +
-  `   20 s of play ${median(cases.play).toFixed(0)}`);
-}
+if (tables.includes('cold')) await coldTable();
+if (tables.includes('second')) await secondTable();
+if (tables.includes('tasks')) await taskTable();
 if (jsonFile) fs.writeFileSync(jsonFile, JSON.stringify(report, null, 1) + '\n');
