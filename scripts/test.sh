@@ -8,10 +8,9 @@
 # a few seconds (each harness counts as one test), then the browser build and
 # its tests (scripts/web.sh test), then the Windows program and its tests
 # under Wine (scripts/windows.sh test).
-# The Release, sanitizer and fuzz builds treat compiler warnings as errors
-# (VIRL_WERROR), so a warning there fails the run. The browser build takes
-# the same option (VIRL_WERROR=ON in the environment for scripts/web.sh) but
-# is not yet built with it here: it has not been checked free of warnings.
+# Every build treats compiler warnings as errors (VIRL_WERROR; for the
+# browser and Windows builds through the environment of their scripts), so a
+# warning anywhere fails the run.
 # Ends with one line "N passed, N failed" over all of them; exits non-zero
 # when a build or a test fails.
 #   VIRL_BUILD_DIR       Release build folder (default: build)
@@ -122,7 +121,7 @@ echo "== Browser build (Emscripten) and its tests: golden frames under Node, the
 # scripts/web.sh installs its own packages, builds the site from the Release
 # build's data and ends with its own "N passed, N failed", added in here.
 web_log=$(mktemp)
-bash scripts/web.sh test 2>&1 | tee "$web_log"
+VIRL_WERROR=ON bash scripts/web.sh test 2>&1 | tee "$web_log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 web_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$web_log" | tail -n 1)
 if [ -n "$web_line" ]; then

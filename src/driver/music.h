@@ -65,7 +65,7 @@ class Music {
   std::string path;       // the loaded track's file, for opening it afresh
   std::string reopenPath;  // the file while a reopening waits for the device
   bool deviceOpen = false;
-  bool mutedNow = false;  // the desktop's mute (the browser's page keeps its own)
+  bool mutedNow = false;  // the mute last asked for (the browser's page keeps its own, which muted() reads there)
 };
 
 }  // namespace virl

@@ -44,7 +44,10 @@ void Music::seekMs(uint32_t songMs) {
 }
 
 // The page keeps the mute (with its volume control, remembered between visits).
-void Music::setMuted(bool mute) { virl_web_music_mute(mute ? 1 : 0); }
+void Music::setMuted(bool mute) {
+  mutedNow = mute;  // what was asked; the page's gain, which muted() reads, is what is heard
+  virl_web_music_mute(mute ? 1 : 0);
+}
 
 bool Music::muted() const { return virl_web_music_muted() != 0; }
 
