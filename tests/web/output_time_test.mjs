@@ -64,7 +64,7 @@ const cases = [
 for (const [name, samples, want] of cases) {
   const reader = makeOutputReader();
   let got = null;
-  for (const sample of samples) got = readHeard(reader, sample);
+  for (const sample of samples) got = { time: readHeard(reader, sample), valid: reader.valid };
   check(name, near(got.time, want.time) && got.valid === want.valid &&
     (want.shiftMs === null ? reader.shiftMs === null : near(reader.shiftMs, want.shiftMs)),
   `got ${JSON.stringify({ ...got, shiftMs: reader.shiftMs })}, want ${JSON.stringify(want)}`);
@@ -74,9 +74,9 @@ for (const [name, samples, want] of cases) {
 {
   const reader = makeOutputReader();
   readHeard(reader, chromium(2.0, 5000, 4, 0.13));
-  const before = readHeard(reader, chromium(2.1, 5100, 4, 0.13));
+  const before = { time: readHeard(reader, chromium(2.1, 5100, 4, 0.13)), valid: reader.valid };
   restartOutputReader(reader);
-  const after = readHeard(reader, chromium(2.2, 5200, 4, 0.13));
+  const after = { time: readHeard(reader, chromium(2.2, 5200, 4, 0.13)), valid: reader.valid };
   check('a context that runs again: its stamps must move anew', before.valid && !after.valid && reader.shiftMs === 0,
     JSON.stringify({ before, after, shiftMs: reader.shiftMs }));
 }

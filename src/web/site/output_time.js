@@ -34,6 +34,7 @@ export function makeOutputReader() {
     moved: false,         // a stamp's contextTime has moved: the device runs
     shiftMs: null,        // how late the engine's performanceTime is, ms (null: not decided yet)
     blockS: null,         // the smallest step of the stamp's context time seen, s (the engine's block)
+    valid: false,         // the latest reading came from a moving stamp
   });
 }
 
@@ -45,31 +46,33 @@ export function restartOutputReader(reader) {
 
 // sample: { currentTime (s), stamp ({ contextTime (s), performanceTime (ms) } or null), outputLatency (s,
 // undefined where the engine has none), baseLatency (s, likewise), now (performance.now(), ms) }.
-// Returns { time: the context time heard now (s), valid: whether a moving stamp says it }.
+// Returns the context time heard now (s); reader.valid says whether a moving
+// stamp says it. (Nothing is made per call: the page reads it every frame.)
 export function readHeard(reader, sample) {
   const reported = (sample.outputLatency || 0) + (sample.baseLatency || 0);
-  const unsure = { time: sample.currentTime - reported, valid: false };
+  reader.valid = false;
   const stamp = sample.stamp;
-  if (!stamp || !(stamp.performanceTime > 0)) return unsure;
+  if (!stamp || !(stamp.performanceTime > 0)) return sample.currentTime - reported;
   if (reader.lastContextTime >= 0 && stamp.contextTime > reader.lastContextTime) {
     reader.moved = true;
     const step = stamp.contextTime - reader.lastContextTime;
     if (reader.blockS === null || step < reader.blockS) reader.blockS = step;
   }
   reader.lastContextTime = stamp.contextTime;
-  if (!reader.moved) return unsure;
+  if (!reader.moved) return sample.currentTime - reported;
+  reader.valid = true;
   if (reader.shiftMs === null) {
     const implied = sample.currentTime - (stamp.contextTime + Math.max(0, sample.now - stamp.performanceTime) / 1000);
     reader.shiftMs = reported > 0.005 && implied < reported / 2 ? reported * 1000 : 0;
   }
   if (reader.shiftMs === 0) {
     const since = Math.min(Math.max(sample.now - stamp.performanceTime, 0), kMaxSinceMs);
-    return { time: stamp.contextTime + since / 1000, valid: true };
+    return stamp.contextTime + since / 1000;
   }
   // A trailing stamp: its context time is heard one latency and half a block
   // after its page time, so a moment ago may lie before it.
   const since = sample.now - stamp.performanceTime - reader.shiftMs - reader.blockS * 500;
-  return { time: stamp.contextTime + Math.min(Math.max(since, -kMaxSinceMs), kMaxSinceMs) / 1000, valid: true };
+  return stamp.contextTime + Math.min(Math.max(since, -kMaxSinceMs), kMaxSinceMs) / 1000;
 }
 
 // The context time being rendered now (s), where a sound started now begins:

@@ -76,15 +76,22 @@ export function onTrackStart(fn) {
 // latest output timestamp moved on by the page clock since it was taken, as
 // output_time.js reads it for this engine (valid: a moving stamp says it).
 function heardNow() {
-  const heard = readHeard(sound.output, outputSample());
-  return { time: heard.time - state.audioDelayMs / 1000, valid: heard.valid || !stampsRead() };
+  heard.time = readHeard(sound.output, outputSample()) - state.audioDelayMs / 1000;
+  heard.valid = sound.output.valid || !stampsRead();
+  return heard;
 }
+const heard = Object.seal({ time: 0, valid: false });  // heardNow's answer, one object for every call
+const sample = Object.seal({ currentTime: 0, stamp: null, outputLatency: 0, baseLatency: 0, now: 0 });
 const stampsRead = () => sound.audio.state === 'running' && !!sound.audio.getOutputTimestamp && !sound.stampsSilent;
-// What output_time.js reads of the context now.
+// What output_time.js reads of the context now (one object, filled anew at each call).
 function outputSample() {
   const audio = sound.audio;
-  return { currentTime: audio.currentTime, stamp: stampsRead() ? audio.getOutputTimestamp() : null,
-    outputLatency: audio.outputLatency, baseLatency: audio.baseLatency, now: performance.now() };
+  sample.currentTime = audio.currentTime;
+  sample.stamp = stampsRead() ? audio.getOutputTimestamp() : null;
+  sample.outputLatency = audio.outputLatency;
+  sample.baseLatency = audio.baseLatency;
+  sample.now = performance.now();
+  return sample;
 }
 const heardTime = () => heardNow().time;
 
