@@ -8,9 +8,8 @@
 // frame has just been drawn and enough time remains, the spare time first
 // prepares seeking a little further. Before every turn the sound clock
 // (sound_clock.h) keeps song time on the sound being heard. With
-// VIRL_FRAME_LOG=FILE in the environment, every presented frame adds a line
-// "MONO_US SONG_MS" (CLOCK_MONOTONIC after the turn, the frame's song time)
-// to FILE, for measuring sound against picture (bench/audio_sync).
+// VIRL_FRAME_LOG=FILE in the environment, every presented frame is logged
+// for measuring sound against picture (player/frame_log.h, bench/audio_sync).
 #include <time.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <cstdlib>
 
 #include "app/player_loop.h"
+#include "player/frame_log.h"
 #include "player/player.h"
 #include "app/sound_clock.h"
 #include "base/ticks.h"
@@ -25,29 +25,6 @@
 
 namespace virl {
 namespace {
-
-// The frame log: opened once, a line per presented frame, closed at the end.
-class FrameLog {
- public:
-  FrameLog() {
-    const char* path = std::getenv("VIRL_FRAME_LOG");
-    if (path && *path) file = std::fopen(path, "w");
-  }
-  ~FrameLog() {
-    if (file) std::fclose(file);
-  }
-  FrameLog(const FrameLog&) = delete;
-  FrameLog& operator=(const FrameLog&) = delete;
-  void frame(uint32_t songMs) {
-    if (!file) return;
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(file, "%lld %u\n", static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000, songMs);
-  }
-
- private:
-  std::FILE* file = nullptr;
-};
 
 constexpr uint32_t kLongestSleepMs = 33;  // one frame period: input is read at least this often
 constexpr long kNapNs = 200'000;          // 0.2 ms naps across the last millisecond

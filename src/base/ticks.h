@@ -12,6 +12,11 @@ namespace virl {
 uint32_t ticksNow();
 // The platform's real millisecond clock, one implementation per platform.
 uint32_t realTicks();
+// The system's monotonic clock in microseconds, as measuring tools outside
+// the program read it (CLOCK_MONOTONIC on Linux; the performance counter on
+// Windows; the page's clock in a browser). Only for logs that such tools
+// line up with what they record: the program's own timing uses ticksNow().
+uint64_t monotonicMicros();
 
 // Switches to a virtual clock that stands at nowMs until moved.
 void useVirtualTicks(uint32_t nowMs);

@@ -37,6 +37,16 @@ uint32_t realTicks() {
   return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
+uint64_t monotonicMicros() {
+  const int64_t perSecond = counter().frequency.QuadPart;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  // The counter itself, not since the first reading: Wine runs it on the
+  // system's CLOCK_MONOTONIC_RAW, which a measuring tool can read too.
+  // Whole seconds and the rest apart, so the product cannot overflow.
+  return static_cast<uint64_t>(now.QuadPart / perSecond * 1'000'000 + now.QuadPart % perSecond * 1'000'000 / perSecond);
+}
+
 double preciseRealTicks() {
   const Counter& counter = virl::counter();
   LARGE_INTEGER now;

@@ -4,10 +4,9 @@
 // timeBeginPeriod in main), then gives up its time slice until the frame is
 // due. Events are drained every turn, so no input waits longer than one frame
 // period; spare time after a frame prepares seeking further ahead. With
-// VIRL_FRAME_LOG=FILE in the environment, every presented frame adds a line
-// "MONO_US SONG_MS" (the performance counter in microseconds after the turn,
-// the frame's song time; under Wine the counter is CLOCK_MONOTONIC_RAW) to
-// FILE, for measuring sound against picture.
+// VIRL_FRAME_LOG=FILE in the environment, every presented frame is logged
+// for measuring sound against picture (player/frame_log.h; under Wine the
+// performance counter it reads is CLOCK_MONOTONIC_RAW).
 #include "winapp/player_loop_win.h"
 
 #include <windows.h>
@@ -18,38 +17,13 @@
 
 #include "base/ticks.h"
 #include "driver/demo_main.h"
+#include "player/frame_log.h"
 #include "player/player.h"
 #include "driver/music.h"
 #include "win/wave_sound_clock.h"
 
 namespace virl {
 namespace {
-
-class FrameLog {
- public:
-  FrameLog() {
-    const char* path = std::getenv("VIRL_FRAME_LOG");
-    if (path && *path) file = std::fopen(path, "wb");  // lines end in \n alone, as the measuring tools read them
-    QueryPerformanceFrequency(&frequency);
-  }
-  ~FrameLog() {
-    if (file) std::fclose(file);
-  }
-  FrameLog(const FrameLog&) = delete;
-  FrameLog& operator=(const FrameLog&) = delete;
-  void frame(uint32_t songMs) {
-    if (!file) return;
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const int64_t perSecond = frequency.QuadPart;
-    const int64_t us = now.QuadPart / perSecond * 1'000'000 + now.QuadPart % perSecond * 1'000'000 / perSecond;
-    std::fprintf(file, "%lld %u\n", static_cast<long long>(us), songMs);
-  }
-
- private:
-  std::FILE* file = nullptr;
-  LARGE_INTEGER frequency{};
-};
 
 constexpr uint32_t kLongestSleepMs = 33;  // one frame period: input is read at least this often
 
