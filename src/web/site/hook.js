@@ -1,5 +1,5 @@
 // The page's one window for tests and measuring scripts: window.virlHook,
-// documented in docs/web.md. The page tells it what happens (notify), it
+// documented in docs/web_hook.md. The page tells it what happens (notify), it
 // tells whoever listens; it keeps no counts (the recorders live with the
 // tests, tests/web) and has one switch, for measuring (setPrepare). Tests
 // drive the page as a user does (keys, pointer, touch) and read this object;

@@ -4,7 +4,7 @@
 // tell one above goes up through a callback (sound.js's onTrackStart) or
 // the state's watchers (state.js). From the bottom up:
 //   state.js          the page's state, one object, changed through update(), watched
-//   hook.js           window.virlHook, the one window for tests and measuring scripts (docs/web.md)
+//   hook.js           window.virlHook, the one window for tests and measuring scripts (docs/web_hook.md)
 //   program.js        the program's exports only: facts about the show, the door for actions, song time
 //   message.js        the message line
 //   icons.js          the buttons' pictures
