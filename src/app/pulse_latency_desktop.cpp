@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "app/pulse_latency.h"
+#include "app/pipewire_pulse_latency.h"
 #include "base/ticks.h"
 #include "driver/music_clock.h"
 #include "driver/shared_cell.h"
@@ -78,6 +79,29 @@ bool loadApi(void* library, PulseApi& api) {
          lookUp(library, "pa_proplist_gets", api.proplistGet);
 }
 
+// Bytes of one frame of the stream (libpulse's own pa_frame_size is not
+// among the entry points looked up); 0 for a format SDL never opens.
+uint32_t frameBytes(const pa_sample_spec& spec) {
+  uint32_t sampleBytes = 0;
+  switch (spec.format) {
+    case PA_SAMPLE_U8:
+    case PA_SAMPLE_ALAW:
+    case PA_SAMPLE_ULAW: sampleBytes = 1; break;
+    case PA_SAMPLE_S16LE:
+    case PA_SAMPLE_S16BE: sampleBytes = 2; break;
+    case PA_SAMPLE_S24LE:
+    case PA_SAMPLE_S24BE: sampleBytes = 3; break;
+    case PA_SAMPLE_FLOAT32LE:
+    case PA_SAMPLE_FLOAT32BE:
+    case PA_SAMPLE_S32LE:
+    case PA_SAMPLE_S32BE:
+    case PA_SAMPLE_S24_32LE:
+    case PA_SAMPLE_S24_32BE: sampleBytes = 4; break;
+    default: break;
+  }
+  return sampleBytes * spec.channels;
+}
+
 // SDL plays through the PulseAudio protocol (the only case where the
 // server's sink inputs hold the program's stream).
 bool sdlPlaysThroughPulse() {
@@ -134,7 +158,13 @@ struct PulseLatency::Session {
     SoundReading r;
     r.serial = ++s->serial;
     r.atTicks = ticksNow();
-    const pa_usec_t latency = info->buffer_usec + info->sink_usec;
+    pa_usec_t latency = info->buffer_usec + info->sink_usec;
+    // PipeWire's PulseAudio server reports no latency for a client's stream;
+    // its buffer and quantum, which it does report, say what it holds.
+    if (latency == 0)
+      latency = pipeWireStreamLatencyUs(s->api.proplistGet(info->proplist, "pulse.attr.tlength"),
+                                        s->api.proplistGet(info->proplist, "node.latency"),
+                                        frameBytes(info->sample_spec), info->sample_spec.rate);
     r.latencyUs = latency > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(latency);
     r.musicEpoch = music.epoch;
     r.musicPlaying = music.playing;
