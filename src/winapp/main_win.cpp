@@ -2,21 +2,17 @@
 // standard output and error to stdout.txt and stderr.txt in the working
 // folder (each deleted at exit when empty), finds the data folder (the
 // working folder, then beside virl.exe), then does what the desktop
-// program's main does: the options (app/options.h) pick the window's
+// program's main does (app/command_line.h): the options pick the window's
 // enlargement or an offline render; without options the program plays in a
 // 320x240 window through the shared player.
 #include <windows.h>
 #include <timeapi.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "app/data_folder.h"
-#include "app/options.h"
+#include "app/command_line.h"
 #include "driver/demo_main.h"
 #include "gfx/screen.h"
-#include "render/render_session.h"
 #include "winapp/player_loop_win.h"
 #include "winapp/std_files.h"
 #include "winapp/win_args.h"
@@ -35,30 +31,8 @@ bool rendersToStandardOutput(int argc, char** argv) {
 int run(int argc, char** argv) {
   using namespace virl;
   Options options;
-  std::string error;
-  if (!parseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "virl: %s; %s\n", error.c_str(), usageLine());
-    return 2;
-  }
-  if (options.mode == RunMode::Help) {
-    std::printf("%s", helpText());
-    return 0;
-  }
-  if (options.mode == RunMode::Version) {
-    std::printf("%s\n", versionLine());
-    return 0;
-  }
-  const std::string pathFromStart = absoluteFromStart(options.path);
-  if (!enterDataFolder().empty()) options.path = pathFromStart;
-  if (options.mode != RunMode::Play) {
-    const RenderRequest request = renderRequestFor(options);
-    if (request.kind == RenderKind::Screenshot && request.screenshotMs >= endOfShowMs()) {
-      std::fprintf(stderr, "virl: --screenshot needs a song time below %u ms (the last frame); %s\n", endOfShowMs(),
-                   usageLine());
-      return 2;
-    }
-    return renderMain(request);
-  }
+  const int status = runCommandLine(argc, argv, options);
+  if (status != kPlayInWindow) return status;
   Screen::configure(ScreenMode{.scale = options.scale, .fullscreen = options.fullscreen, .ownBuffer = true});
   Screen::instance();
   Production production;
