@@ -38,6 +38,7 @@ namespace {
 constexpr int kRate = 22050;       // the track's rate; the recording is brought to it
 constexpr int kExcerpt = 11025;    // 500 ms: long enough not to match a repeated beat
 constexpr int kSearch = 2205 * 3;  // +-300 ms around the expected place
+constexpr int kFirstSearch = 22050 * 2;  // +-2 s until a hit is found: the first loud samples may not match
 constexpr double kLeastCorrelation = 0.8;
 constexpr long kWindowMs = 500;   // the frames measured against a hit: song times within this after it
 constexpr double kJumpMs = 20;     // the sound moved by more than this between two hits a window apart
@@ -99,14 +100,14 @@ double heardAtUs(const std::vector<Chunk>& chunks, double index) {
 }
 
 // The recording index where track[start, start + kExcerpt) lies, searched
-// around `expected`; quality is the normalised correlation at the peak.
+// within `search` of `expected`; quality is the normalised correlation at the peak.
 double findExcerpt(const std::vector<float>& track, const std::vector<float>& rec, size_t start, double expected,
-                   double& quality) {
+                   long search, double& quality) {
   double best = -1, bestAt = -1;
   double trackEnergy = 0;
   for (int i = 0; i < kExcerpt; ++i) trackEnergy += double(track[start + i]) * track[start + i];
-  const long from = std::max(0L, long(expected) - kSearch);
-  const long to = std::min(long(rec.size()) - kExcerpt, long(expected) + kSearch);
+  const long from = std::max(0L, long(expected) - search);
+  const long to = std::min(long(rec.size()) - kExcerpt, long(expected) + search);
   for (long lag = from; lag <= to; ++lag) {
     double dot = 0, energy = 0;
     for (int i = 0; i < kExcerpt; ++i) {
@@ -172,7 +173,10 @@ int main(int argc, char** argv) {
     const size_t start = size_t(hitMs) * kRate / 1000;
     if (start + kExcerpt > track.size()) break;
     double quality = 0;
-    const double at = findExcerpt(track, rec, start, offset + double(start), quality);
+    // Until one hit is found the first loud samples are all that places the
+    // sound (a start that broke up can mislead them), so the search is wider.
+    const double at =
+        findExcerpt(track, rec, start, offset + double(start), hits.empty() ? kFirstSearch : kSearch, quality);
     if (at < 0) break;
     if (quality < kLeastCorrelation) {  // a gap in the sound (an underrun) or silence: not a place to measure
       std::printf("hit %6ld ms: correlation %.3f, skipped\n", hitMs, quality);

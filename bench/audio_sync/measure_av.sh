@@ -8,7 +8,9 @@
 # setting; the default setting plays LONG_SECONDS (default 70) to measure the
 # drift over 60 s, the others SHORT_SECONDS (default 12). VIRL_AV_SETTINGS
 # picks settings (default: all, in the order below); VIRL_AV_WORK keeps the
-# work folder (every run's logs, hits.log with every hit's line).
+# work folder (every run's logs, hits.log with every hit's line); with
+# VIRL_AV_AGAIN=1 as well, the runs kept there are analysed again, nothing is
+# played (after a change to the analysis).
 #
 # How what is heard is found: every sink is a PulseAudio pipe sink whose FIFO
 # av_device reads at 44100 Hz on CLOCK_MONOTONIC, as a device's converter
@@ -128,7 +130,7 @@ useServer() {
   fi
   startServer "$1" || { echo "measure_av: the private $name server did not start"; exit 1; }
 }
-useServer pulse
+[ -n "${VIRL_AV_AGAIN:-}" ] || useServer pulse
 
 # A pipe sink NAME on FIFO, for a fixed device; prints the module's index.
 loadPipeSink() {
@@ -141,6 +143,10 @@ measure() {
   local setting=$1 seconds=$2
   shift 2
   local d=$work/run-$setting-$run  # every run's logs and recording, kept with VIRL_AV_WORK
+  if [ -n "${VIRL_AV_AGAIN:-}" ]; then
+    "$work/av_analyze" "$build/data/tirrowave.ogg" "$d/rec.raw" "$d/rec.times" "$d/frames.joined" "$@"
+    return
+  fi
   rm -rf "$d"
   mkdir -p "$d"
   local extra=(PULSE_SINK=virl_out) args=() modules=() devices=("$work/out.fifo" 65536)
@@ -214,6 +220,8 @@ median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END { print v[int((N
 
 printf '%-11s %s\n' setting "per run: median / worst frame / first hit / drift (ms) / halts / longest gap (ms) / frames off grid"
 summary=()
+hitsLog=$work/hits.log
+[ -n "${VIRL_AV_AGAIN:-}" ] && hitsLog=$work/hits-again.log && rm -f "$hitsLog"
 defaultMedian=""
 settings=${VIRL_AV_SETTINGS:-default lat10 lat60 lat150 suspended dev46 dev186 pw-default pw-lat60 pw-lat150 move restart delay-100 delay-60 delay+100}
 for setting in $settings; do
@@ -227,8 +235,8 @@ for setting in $settings; do
       *) measure "$setting" "$short_s" $(seq 0 2000 $(((short_s - 4) * 1000))) >"$work/out" ;;
     esac
     out=$(cat "$work/out")
-    echo "== $setting run $run" >>"$work/hits.log"
-    echo "$out" >>"$work/hits.log"
+    echo "== $setting run $run" >>"$hitsLog"
+    echo "$out" >>"$hitsLog"
     result=$(grep '^RESULT' <<<"$out")
     if [ -z "$result" ]; then
       line+=" [failed]"
