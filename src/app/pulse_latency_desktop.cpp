@@ -81,9 +81,9 @@ bool loadApi(void* library, PulseApi& api) {
 
 // Bytes of one frame of the stream (libpulse's own pa_frame_size is not
 // among the entry points looked up); 0 for a format SDL never opens.
-uint32_t frameBytes(const pa_sample_spec& spec) {
+uint32_t frameBytes(const pa_sample_spec& stream) {
   uint32_t sampleBytes = 0;
-  switch (spec.format) {
+  switch (stream.format) {
     case PA_SAMPLE_U8:
     case PA_SAMPLE_ALAW:
     case PA_SAMPLE_ULAW: sampleBytes = 1; break;
@@ -99,7 +99,7 @@ uint32_t frameBytes(const pa_sample_spec& spec) {
     case PA_SAMPLE_S24_32BE: sampleBytes = 4; break;
     default: break;
   }
-  return sampleBytes * spec.channels;
+  return sampleBytes * stream.channels;
 }
 
 // SDL plays through the PulseAudio protocol (the only case where the
