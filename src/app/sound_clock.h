@@ -4,7 +4,8 @@
 // player's state) and applies its output (the song's start through the
 // player's moveSongStart, how often the server is asked, the overlay's note).
 // When the server goes away the show goes on silently and the note says so;
-// when a server is back, the sound is opened again and goes on at song time.
+// when a server is back, the sound is opened again (on a thread of its own:
+// Music::beginReopen) and goes on at song time.
 // SDL's dummy and disk drivers play nothing: with them song time stays on the
 // clock. Desktop only: sound_clock_desktop.cpp.
 #pragma once
@@ -30,7 +31,9 @@ class DesktopSoundClock {
  private:
   // The server's connection: lost, or back (the sound is reopened).
   void followServer(Production& production);
-  static constexpr uint32_t kReopenEveryMs = 500;  // a reopening that failed is tried again after this
+  // A reopening's end, once its thread is done: the track started at song time.
+  void finishReopening(Production& production, uint32_t nowTicks);
+  static constexpr uint32_t kReopenEveryMs = 500;  // reopenings begin at most this often (one that failed is tried again)
 
   PulseLatency pulse;
   bool pulseOn = false;

@@ -29,6 +29,9 @@ void DesktopSoundClock::begin() {
 }
 
 void DesktopSoundClock::followServer(Production& production) {
+  Music& music = production.music;
+  const uint32_t now = ticksNow();
+  if (music.reopening()) finishReopening(production, now);
   const PulseLatency::Connection c = pulse.connection();
   if (c.lost) {
     serverLost = true;
@@ -41,14 +44,23 @@ void DesktopSoundClock::followServer(Production& production) {
     reopenDue = true;
   }
   connectionsSeen = c.made;
-  const uint32_t now = ticksNow();
-  if (!reopenDue || now - triedAtTicks < kReopenEveryMs) return;
+  if (!reopenDue || music.reopening() || now - triedAtTicks < kReopenEveryMs) return;
   triedAtTicks = now;
+  reopenDue = false;
+  music.beginReopen();
+}
+
+void DesktopSoundClock::finishReopening(Production& production, uint32_t now) {
+  // The device is opened on a thread of its own, so no frame waits for it;
+  // once it is open the track starts here, between frames, where song time
+  // will be when its first sound is heard (by the latency measured before:
+  // the same server and sink; the new stream's readings then place it).
   const SongTiming& timing = production.scheduler->timing;
-  if (production.music.reopenAt(timing.songMsAt(now), timing.paused())) {
-    reopenDue = false;
-    ++reopenings;
-  }
+  const bool paused = timing.paused();
+  const uint32_t songMs = timing.songMsAt(now) + (paused ? 0 : clock.latency());
+  const Music::Reopened done = production.music.finishReopenAt(songMs, paused);
+  if (done == Music::Reopened::Playing) ++reopenings;
+  if (done == Music::Reopened::Failed) reopenDue = true;  // tried again kReopenEveryMs after it began
 }
 
 void DesktopSoundClock::beforeTurn(Production& production, const PlayerState& state) {

@@ -50,20 +50,43 @@ class Music {
   // Halts and frees the track, then closes the device; does nothing for what
   // was never opened.
   void close();
-  // The device opened afresh (its sound server went away and is back): the
-  // track is closed, opened again from its file and played from songMs,
-  // paused if `paused`, muted as before. False if the device or the track
-  // does not open; the music is closed then and a later call tries again.
-  bool reopenAt(uint32_t songMs, bool paused);
-  // True between a successful load() and close().
-  bool loaded() const { return track != nullptr; }
+  // The device opened afresh (its sound server went away and is back), in
+  // two steps so that no frame waits for it. beginReopen() hands the mixer
+  // to a thread of its own, which halts and frees the track, closes the
+  // device (SDL waits there for its audio thread and the old stream, some
+  // 60 ms), opens it again and loads the track from its file. Until the
+  // reopening is finished nothing else touches the mixer: loaded() is false,
+  // pause, resume and seeks do nothing (the track starts afresh at the song
+  // time given at the end) and a mute is kept for the new track. Desktop
+  // only (the page's audio context has no server to lose).
+  void beginReopen();
+  // A reopening has begun and is not finished.
+  bool reopening() const { return reopen != nullptr; }
+  // While reopening, between frames: NotYet while the thread works (nothing
+  // waits for it); once it is done, Playing with the track started at songMs
+  // (paused if `paused`, muted as asked), or Failed when the device or the
+  // track did not open (the music is closed then; a later beginReopen()
+  // tries again).
+  enum class Reopened { NotYet, Playing, Failed };
+  Reopened finishReopenAt(uint32_t songMs, bool paused);
+  // True between a successful load() and close(), outside a reopening.
+  bool loaded() const { return track != nullptr && reopen == nullptr; }
   // The platform's text for the latest failure.
   static const char* error();
 
  private:
+  struct Reopening;  // the thread that owns the mixer while it is opened afresh (desktop)
+  // Waits for a reopening's thread and ends it; true if it opened the device and loaded the track.
+  bool endReopening();
+  // close() for the mixer's owner: the main thread, or the reopening's thread.
+  void closeMixer();
+
   void* track = nullptr;  // the platform's handle of the loaded track
   std::string path;       // the loaded track's file, for opening it afresh
   std::string reopenPath;  // the file while a reopening waits for the device
+  // Set while reopening (the main thread's; end with endReopening): until
+  // then only its thread touches track, path, reopenPath and deviceOpen.
+  Reopening* reopen = nullptr;
   bool deviceOpen = false;
   bool mutedNow = false;  // the mute last asked for (the browser's page keeps its own, which muted() reads there)
 };

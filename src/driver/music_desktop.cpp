@@ -2,9 +2,15 @@
 // thread; the main thread only starts, pauses, moves and stops it. The
 // post-mix hook counts the track's frames handed to the device
 // (music_clock.h); every call that changes what the mixer plays does so
-// under the audio lock together with the count.
+// under the audio lock together with the count. The mixer has one owner at
+// a time: the main thread, or while the device is opened afresh the
+// reopening's thread, during which the main thread calls nothing of
+// SDL_mixer or SDL's audio.
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include <atomic>
+#include <thread>
 
 #include "base/ticks.h"
 #include "driver/music.h"
@@ -77,7 +83,7 @@ bool Music::play() {
 }
 
 void Music::pause() {
-  if (!track) return;
+  if (!track || reopen) return;
   SDL_LockAudio();
   Mix_PauseMusic();
   changePlayback(false, progress.handedFrames);
@@ -85,7 +91,7 @@ void Music::pause() {
 }
 
 void Music::resume() {
-  if (!track) return;
+  if (!track || reopen) return;
   SDL_LockAudio();
   Mix_ResumeMusic();
   changePlayback(true, progress.handedFrames);
@@ -93,7 +99,7 @@ void Music::resume() {
 }
 
 void Music::seekMs(uint32_t songMs) {
-  if (!track) return;
+  if (!track || reopen) return;
   // For OGG the position is in seconds from the start of the track.
   const double seconds = songMs / 1000.0;
   // SDL_mixer's OGG decoder keeps the unplayed rest of its latest decoded
@@ -121,12 +127,17 @@ void Music::seekMs(uint32_t songMs) {
 
 void Music::setMuted(bool mute) {
   mutedNow = mute;
-  if (track) Mix_VolumeMusic(mute ? 0 : 128);
+  if (track && !reopen) Mix_VolumeMusic(mute ? 0 : 128);
 }
 
 bool Music::muted() const { return mutedNow; }
 
 void Music::close() {
+  if (reopen) endReopening();
+  closeMixer();
+}
+
+void Music::closeMixer() {
   if (deviceOpen) {
     Mix_SetPostMix(nullptr, nullptr);
     SDL_LockAudio();
@@ -145,22 +156,57 @@ void Music::close() {
   }
 }
 
-bool Music::reopenAt(uint32_t songMs, bool paused) {
+// The thread that closes and opens the device; it touches the Music's
+// track, path, reopenPath and deviceOpen, which the main thread leaves alone
+// until it has joined it.
+struct Music::Reopening {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  bool opened = false;  // the device opened and the track loaded; read after the join
+};
+
+void Music::beginReopen() {
+  if (reopen) return;
   std::string file = path.empty() ? reopenPath : path;
-  if (file.empty()) return false;
-  const bool mute = mutedNow;
-  close();
-  reopenPath = file;  // kept while closed, for the next try
-  if (!openDevice() || !load(file.c_str())) return false;
-  reopenPath.clear();
+  if (file.empty()) return;
+  reopen = new Reopening;
+  Reopening* r = reopen;
+  r->thread = std::thread([this, r, file] {
+    closeMixer();
+    reopenPath = file;  // kept while closed, for the next try
+    r->opened = openDevice() && load(file.c_str());
+    if (r->opened) reopenPath.clear();
+    r->done.store(true, std::memory_order_release);
+  });
+}
+
+bool Music::endReopening() {
+  reopen->thread.join();
+  const bool opened = reopen->opened;
+  delete reopen;
+  reopen = nullptr;
+  return opened;
+}
+
+Music::Reopened Music::finishReopenAt(uint32_t songMs, bool paused) {
+  if (!reopen || !reopen->done.load(std::memory_order_acquire)) return Reopened::NotYet;
+  if (!endReopening()) {
+    close();  // a device that opened without its track is closed again
+    return Reopened::Failed;
+  }
+  // Started and positioned under the audio lock, so no buffer of the track
+  // is mixed before the count says where it is (0.4 ms measured for the seek).
   SDL_LockAudio();
   const bool started = Mix_FadeInMusicPos(handle(track), -1, 0, songMs / 1000.0) != -1;
   if (started && paused) Mix_PauseMusic();
   changePlayback(started && !paused, framesAt(songMs));
   SDL_UnlockAudio();
   Mix_Volume(-1, 128);
-  setMuted(mute);
-  return started;
+  setMuted(mutedNow);
+  if (started) return Reopened::Playing;
+  reopenPath = path;
+  close();
+  return Reopened::Failed;
 }
 
 const char* Music::error() { return SDL_GetError(); }

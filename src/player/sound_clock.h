@@ -89,6 +89,9 @@ class SoundClock {
   void framePresented(int32_t tookMs);
   // The overlay's line: the manual delay and the latency measured.
   const char* note() const { return noteText; }
+  // The latency measured last (ms): how long after a buffer is mixed its
+  // first frame is heard (the device buffer, with the server's latency).
+  uint32_t latency() const { return latencyMs; }
 
  private:
   void restart(bool hold, SoundClockOutput& out);

@@ -57,9 +57,6 @@ void Music::close() {
   deviceOpen = false;
 }
 
-// The page's audio context has no server to lose.
-bool Music::reopenAt(uint32_t, bool) { return false; }
-
 const char* Music::error() { return "the browser could not open or decode the audio"; }
 
 }  // namespace virl

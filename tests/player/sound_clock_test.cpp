@@ -2,7 +2,8 @@
 // a stream filling at the start, a sink suspended at the start that resumes,
 // a stall, a move to a slower device and back, a pause and a seek between
 // two readings, readings under load, a large server buffer, a server that
-// goes away and comes back). The song's
+// goes away and comes back, with the device opened again between turns or
+// on a thread of its own). The song's
 // start and the frame grid are a real SongTiming moved by the step's output;
 // frames are drawn when due. Each case asserts what song time does: drawn
 // frames never go back; a change that takes song time back within a frame is
@@ -58,8 +59,14 @@ std::map<std::string, std::vector<Turn>> loadReadings() {
         in.reading.musicPlaying >> in.reading.handedFrames >> in.reading.mixedAtTicks >> paused >> in.seeks >>
         t.seekSongMs;
     uint32_t lost = 0;
-    if (row >> lost >> in.reopenings) in.serverLost = lost != 0;
-    else row.clear();  // the last two columns are optional
+    uint32_t reopening = 0;
+    if (row >> lost >> in.reopenings) {
+      in.serverLost = lost != 0;
+      if (row >> reopening) in.soundLoaded = reopening == 0;
+      else row.clear();  // the last column is optional
+    } else {
+      row.clear();  // so are the two before it
+    }
     in.paused = paused != 0;
     if (row && section) section->push_back(t);
   }
@@ -169,9 +176,14 @@ TEST(SoundClock, RealReadingsKeepSongTimeOnTheSound) {
       {"large_buffer", 0, {{2300, 4000}}, {}},
       // The server away from 4.0 s to 6.0 s: silent play on the clock, the
       // note says so; the reopened stream (a sink waking with a 2 s block)
-      // is heard at 8.0 s and moved to song time. Opening the device blocks
-      // the turn at 6.1 s.
+      // is heard at 8.0 s and moved to song time. Recorded while the device
+      // was opened between two turns, which blocks the turn at 6.1 s.
       {"server_restart", 0, {{3500, 3990}, {8700, 9990}}, {{6090, 6200}}, 1},
+      // The server away from 6.0 s to 7.2 s; the device opened on a thread
+      // of its own from 7.23 to 7.30 s while the turns go on (the music not
+      // loaded meanwhile), the track started where song time is when it is
+      // heard: no halt, in step from the new stream's readings on, not moved.
+      {"server_restart_threaded", 0, {{3500, 5990}, {7700, 9990}}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

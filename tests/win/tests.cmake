@@ -8,7 +8,7 @@ list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/(gen
 list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX
   "^${CMAKE_SOURCE_DIR}/tests/support/(test_main|png_fixture)\\.cpp$")
 list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX
-  "^${CMAKE_SOURCE_DIR}/tests/driver/music_(clock|device|seek_resume)_test\\.cpp$")
+  "^${CMAKE_SOURCE_DIR}/tests/driver/music_(clock|device|reopen|seek_resume)_test\\.cpp$")
 list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX
   "^${CMAKE_SOURCE_DIR}/tests/(gfx/image_test|render/render_png_test|web/web_png_decoder_test)\\.cpp$")
 # The desktop Screen's SDL surfaces.
