@@ -6,15 +6,17 @@
 // build-web/dist; or any server, to measure another build). Tables, each the
 // median of N runs (3):
 //   - cold, for Slow 4G and Regular 3G at CPU 1x and 4x: navigation -> the
-//     poster shown, -> the start button enabled, the press -> the first frame
-//     with its sound heard, navigation -> that frame (the start is pressed as
-//     soon as it can be), the bytes received until then, and the layout
-//     shift before the press;
+//     poster shown, -> the show can start (the program ready: the hook's
+//     'ready'), the press -> the first frame with its sound heard, navigation
+//     -> that frame (the start is pressed as soon as the button takes it,
+//     before the program is ready: the page keeps the press), the bytes
+//     received until then, and the layout shift before the run starts;
 //   - a second visit (warm: the same profile, after the first visit's show
 //     played) and an offline one, at Slow 4G and CPU 4x: navigation -> the
 //     first frame with its sound ("fails" when it never comes);
-//   - CPU 6x, loopback: the longest task during a link start (#t=120), a key
-//     seek ('8') 2 s into the show, and 20 s of play.
+//   - CPU 6x, loopback: the longest task during a link start (#t=120, from
+//     the press, which comes before the program is ready, to a second after
+//     its frame), a key seek ('8') 2 s into the show, and 20 s of play.
 // --quick measures only what scripts/web.sh test checks: one cold Slow 4G run
 // at CPU 1x and its second visit offline; it prints "first visit MS BYTES" and
 // "offline visit MS" for the caller to judge.
@@ -46,15 +48,15 @@ const networks = {
 };
 
 // Put into every document before its scripts: the moments (performance.now(),
-// ms since navigation) of the poster's load, the start button's enabling, the
+// ms since navigation) of the poster's load, the program's being ready, the
 // press and the first frame drawn while its sound is heard; the layout shift
-// before the press (the sum of its entries); and every long task (over 50 ms)
-// with its start and duration.
+// before the run starts (the sum of its entries); and every long task (over
+// 50 ms) with its start and duration.
 const probe = () => {
   const marks = { longTasks: [], layoutShift: 0 };
   window.virlVisit = marks;
   new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) if (!entry.hadRecentInput && marks.press === undefined) marks.layoutShift += entry.value;
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput && marks.run === undefined) marks.layoutShift += entry.value;
   }).observe({ type: 'layout-shift', buffered: true });
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) marks.longTasks.push({ at: entry.startTime, ms: entry.duration });
@@ -62,10 +64,6 @@ const probe = () => {
   document.addEventListener('load', (e) => {
     if (e.target.id === 'poster' && marks.poster === undefined) marks.poster = performance.now();
   }, true);
-  new MutationObserver(() => {
-    const start = document.getElementById('start');
-    if (start && !start.disabled && marks.ready === undefined) marks.ready = performance.now();
-  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled'] });
   document.addEventListener('click', (e) => {
     if (e.target.id === 'start' && marks.press === undefined) marks.press = performance.now();
   }, true);
@@ -77,6 +75,8 @@ const probe = () => {
       hook = value;
       hook.listen((event, detail) => {
         if (event === 'frame' && marks.frame === undefined && hook.heardSongMs() !== null) marks.frame = performance.now();
+        if (event === 'ready' && marks.ready === undefined) marks.ready = performance.now();
+        if (event === 'run' && marks.run === undefined) marks.run = performance.now();
         if (event === 'shown') marks.shown = performance.now();
         if (event === 'play') marks.play = performance.now();
       });

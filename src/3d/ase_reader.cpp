@@ -182,7 +182,7 @@ bool countMatches(TokenReader& in, int32_t count) {
 
 bool readAseMesh(std::FILE* file, int32_t vertexCount, int32_t faceCount, int32_t texCoordCount,
                  std::vector<Vertex>& vertices, std::vector<Face>& faces, std::vector<TexCoord>& texCoords,
-                 std::vector<TexFace>& texFaces) {
+                 std::vector<TexFace>& texFaces, void (*pause)()) {
   if (vertexCount < 0 || faceCount < 0 || texCoordCount < 0) return false;
   vertices.assign(static_cast<size_t>(vertexCount), Vertex{});
   faces.assign(static_cast<size_t>(faceCount), Face{});
@@ -191,7 +191,12 @@ bool readAseMesh(std::FILE* file, int32_t vertexCount, int32_t faceCount, int32_
 
   int32_t nextVertex = 0, nextFace = 0, nextTexCoord = 0, nextTexFace = 0;
   TokenReader in(file);
+  int32_t entries = 0;  // entries (a keyword and what follows it) read since the last pause
   while (in.next()) {
+    if (pause && ++entries == kAsePauseEntries) {
+      entries = 0;
+      pause();
+    }
     if (in.is("*MESH_VERTEX")) {
       float x, y, z;
       if (nextVertex >= vertexCount || !readEntryIndex(in, vertexCount) || !readNumber(in, x) ||

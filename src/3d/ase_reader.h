@@ -19,9 +19,12 @@ namespace virl {
 // Reads file into the arrays, sized here to the counts: true when the file
 // holds exactly vertexCount vertices, faceCount faces and texture faces and
 // texCoordCount texture vertices with every number and index in range; false
-// on bad data (the arrays then hold what was read so far).
+// on bad data (the arrays then hold what was read so far). pause (null:
+// none) is called after every kAsePauseEntries entries read, so that a caller
+// can hand the thread back in between; it changes nothing of what is read.
+constexpr int32_t kAsePauseEntries = 1024;
 bool readAseMesh(std::FILE* file, int32_t vertexCount, int32_t faceCount, int32_t texCoordCount,
                  std::vector<Vertex>& vertices, std::vector<Face>& faces, std::vector<TexCoord>& texCoords,
-                 std::vector<TexFace>& texFaces);
+                 std::vector<TexFace>& texFaces, void (*pause)() = nullptr);
 
 }  // namespace virl

@@ -1,10 +1,12 @@
 // Mesh loading: reads an ASE file with the ASE reader (3d/ase_reader.h) into
 // the mesh's arrays, then binds the mesh to the Screen's buffers and its
-// pictures. A file that does not match the counts is bad data.
+// pictures. A file that does not match the counts is bad data. The reading
+// pauses now and then where the platform's start-up lets it (loadingYield).
 #include <cstdio>
 
 #include "3d/ase_reader.h"
 #include "3d/mesh.h"
+#include "base/loading_yield.h"
 #include "gfx/image.h"
 #include "gfx/screen.h"
 
@@ -32,7 +34,8 @@ bool Mesh::loadAse(std::FILE* file, const Image* texturePicture, const Image* en
   texture = texturePicture;
   envMap = envPicture;
 
-  if (!readAseMesh(file, vertexCount, faceCount, texCoordCount, vertices, faces, texCoords, texFaces)) return false;
+  if (!readAseMesh(file, vertexCount, faceCount, texCoordCount, vertices, faces, texCoords, texFaces, loadingYield))
+    return false;
 
   pixels = screen->pixels;
   depthBuffer = screen->depth;

@@ -34,6 +34,11 @@ void loadingStep() { LoadingConsole::instance()->step(); }
 }  // namespace
 
 void startUp(Production& production, Sound sound) {
+  loadProduction(production);
+  startShow(production, sound);
+}
+
+void loadProduction(Production& production) {
   Screen* screen = Screen::instance();
   LoadingConsole* console = LoadingConsole::instance();
   SongClock::instance();
@@ -55,7 +60,9 @@ void startUp(Production& production, Sound sound) {
   production.scenes.construct(loadingStep);  // 7 steps between the eight scenes
   screen->clearDepth(100);
   loadingStep();
+}
 
+void startShow(Production& production, Sound sound) {
   production.scheduler = std::make_unique<FrameScheduler>(production.scenes, production.font.get());
   FrameScheduler& scheduler = *production.scheduler;
   scheduler.timing.startSongAt(ticksNow());

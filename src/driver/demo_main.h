@@ -22,11 +22,17 @@ struct Production {
 
 enum class Sound { Play, Silent };
 
-// The start-up sequence: singletons, font, caption, the loading bar and its
-// steps, the tables, the eight scenes, the song's start time and, with
-// Sound::Play, the audio device and the music. Sound::Silent skips only the
-// mixer calls: every step, random draw and clock reading happens as usual.
+// The start-up sequence: loadProduction, then startShow. Sound::Silent skips
+// only the mixer calls: every step, random draw and clock reading happens as
+// usual.
 void startUp(Production& production, Sound sound);
+// The start-up's first part: singletons, font, caption, the loading bar and
+// its steps, the tables, the eight scenes. It reads no clock: the browser
+// runs it before the press, while the visitor looks at the poster.
+void loadProduction(Production& production);
+// The start-up's second part: the song's start time and, with Sound::Play,
+// the audio device and the music; the last steps of the loading bar.
+void startShow(Production& production, Sound sound);
 // The shutdown sequence; the mixer calls only if the music was started.
 void shutDown(Production& production);
 

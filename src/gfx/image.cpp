@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/loading_yield.h"
 #include "base/whole_file.h"
 #include "gfx/image_decode.h"
 
@@ -32,7 +33,10 @@ bool Image::load(const char* path) {
   clear();
   std::vector<uint8_t> bytes;
   if (!readWholeFile(path, kMaxPngBytes, bytes)) return false;
-  if (decodePngInto(bytes.data(), bytes.size(), *this)) return true;
+  if (decodePngInto(bytes.data(), bytes.size(), *this)) {
+    loadingYield();  // a picture is a piece of a scene's loading: the platform may pause after it
+    return true;
+  }
   clear();
   return false;
 }

@@ -5,6 +5,7 @@
 #include "scenes/logo_overlay_scene.h"
 
 #include "3d/fixed.h"
+#include "base/loading_yield.h"
 #include "driver/tables.h"
 #include "gfx/screen.h"
 #include "scenes/letterbox.h"
@@ -16,6 +17,7 @@ constexpr const char* kOverlayPath = kOverlayPicture.path;
 constexpr const char* kOverlayAlphaPath = kOverlayAlphaPicture.path;
 constexpr int32_t kMapCells = kBurstMapSize * kBurstMapSize;
 constexpr int32_t kTexels = kBurstTextureSize * kBurstTextureSize;
+constexpr int32_t kMapRowsPerYield = 32;  // map rows built between two loading points (16384 cells)
 constexpr int32_t kMapCentre = 256;
 constexpr int64_t kTurnsPerRadian256 = 2670176;  // 256 / 2pi in 16.16
 
@@ -51,6 +53,7 @@ LogoOverlayScene::LogoOverlayScene()
 
 void LogoOverlayScene::buildMaps() {
   for (int32_t r = 0; r < kBurstMapSize; ++r) {
+    if (r % kMapRowsPerYield == 0) loadingYield();  // the maps take a while: the platform may pause between rows
     for (int32_t col = 0; col < kBurstMapSize; ++col) {
       const int32_t dy = r - kMapCentre;
       const int32_t dx = col - kMapCentre;

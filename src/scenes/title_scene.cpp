@@ -4,6 +4,7 @@
 
 #include "driver/tables.h"
 #include "gfx/image.h"
+#include "base/loading_yield.h"
 #include "gfx/screen.h"
 #include "scenes/alpha_blend.h"
 #include "scenes/letterbox.h"
@@ -16,6 +17,7 @@ constexpr const char* kWallPath = kWallPicture.path;
 constexpr const char* kTitlePath = kTitlePicture.path;
 constexpr const char* kTitleAlphaPath = kTitleAlphaPicture.path;
 
+constexpr int32_t kMapRowsPerYield = 32;  // map rows built between two loading points (16384 cells)
 constexpr int32_t kWallSize = 256;  // texture side; texel (u, v) at v*256 + u
 constexpr int32_t kTitleRowLength = kTitlePicture.minWidth;
 constexpr int32_t kTitleRows = kTitlePicture.minHeight;  // picture rows 45..194 are drawn
@@ -53,6 +55,7 @@ constexpr WaveSource kWaveSources[4] = {
 TitleScene::TitleScene()
     : distanceMap(kPolarMapSize * kPolarMapSize), angleMap(kPolarMapSize * kPolarMapSize) {
   for (int32_t r = 0; r < kPolarMapSize; ++r) {
+    if (r % kMapRowsPerYield == 0) loadingYield();  // the maps take a while: the platform may pause between rows
     for (int32_t col = 0; col < kPolarMapSize; ++col) {
       const int32_t dy = r - 256;
       const int32_t dx = col - 256;

@@ -119,8 +119,8 @@ class HuffmanTable {
 
 class Inflater {
  public:
-  Inflater(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize)
-      : bits(in, inSize), out(out), outSize(outSize) {}
+  Inflater(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, void (*pause)())
+      : bits(in, inSize), out(out), outSize(outSize), pause(pause) {}
 
   bool run() {
     uint32_t cmf = 0, flg = 0;
@@ -135,6 +135,7 @@ class Inflater {
       if (type == 1) ok = fixedBlock();
       if (type == 2) ok = dynamicBlock();
       if (!ok) return false;
+      if (pause) pause();
     } while (!last);
     if (written != outSize) return false;
     bits.alignToByte();
@@ -249,6 +250,7 @@ class Inflater {
   BitReader bits;
   uint8_t* out;
   size_t outSize;
+  void (*pause)();  // called after each block, null: never
   size_t written = 0;
   HuffmanTable literals;
   HuffmanTable distances;
@@ -256,8 +258,8 @@ class Inflater {
 
 }  // namespace
 
-bool zlibInflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
-  Inflater inflater(in, inSize, out, outSize);
+bool zlibInflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, void (*pause)()) {
+  Inflater inflater(in, inSize, out, outSize, pause);
   return inflater.run();
 }
 

@@ -9,6 +9,7 @@
 #include "web/png_decoder.h"
 
 #include <cstring>
+#include <vector>
 
 #include "web/inflate.h"
 
@@ -63,29 +64,37 @@ int paeth(int a, int b, int c) {
 }
 
 // Undoes the row filters in place: rows of 1 + stride bytes, the first byte
-// the filter type. False on an unknown filter type.
-bool unfilter(uint8_t* rows, int32_t height, size_t stride, int bpp) {
-  const uint8_t* previous = nullptr;
+// the filter type. False on an unknown filter type. The row above the first
+// is zeros, as is the left of a row's first pixel; each filter is its own
+// loop, the first pixel's bytes (no left neighbour) apart.
+bool unfilter(uint8_t* rows, int32_t height, size_t stride, int bpp, void (*pause)()) {
+  const size_t lead = static_cast<size_t>(bpp) < stride ? static_cast<size_t>(bpp) : stride;
+  const std::vector<uint8_t> zeros(stride, 0);
+  const uint8_t* up = zeros.data();
   for (int32_t y = 0; y < height; ++y) {
+    if (pause && y > 0 && y % kPauseRows == 0) pause();
     uint8_t* row = rows + static_cast<size_t>(y) * (stride + 1);
-    const uint8_t filter = row[0];
     uint8_t* cur = row + 1;
-    for (size_t i = 0; i < stride; ++i) {
-      const int left = i >= static_cast<size_t>(bpp) ? cur[i - bpp] : 0;
-      const int up = previous ? previous[i] : 0;
-      const int upLeft = previous && i >= static_cast<size_t>(bpp) ? previous[i - bpp] : 0;
-      int predicted = 0;
-      switch (filter) {
-        case 0: predicted = 0; break;
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) >> 1; break;
-        case 4: predicted = paeth(left, up, upLeft); break;
-        default: return false;
-      }
-      cur[i] = static_cast<uint8_t>(cur[i] + predicted);
+    switch (row[0]) {
+      case 0: break;
+      case 1:  // left
+        for (size_t i = lead; i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - bpp]);
+        break;
+      case 2:  // up
+        for (size_t i = 0; i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + up[i]);
+        break;
+      case 3:  // average of left and up, rounded down
+        for (size_t i = 0; i < lead; ++i) cur[i] = static_cast<uint8_t>(cur[i] + (up[i] >> 1));
+        for (size_t i = lead; i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + ((cur[i - bpp] + up[i]) >> 1));
+        break;
+      case 4:  // Paeth; with left and upper left 0 it predicts up
+        for (size_t i = 0; i < lead; ++i) cur[i] = static_cast<uint8_t>(cur[i] + up[i]);
+        for (size_t i = lead; i < stride; ++i)
+          cur[i] = static_cast<uint8_t>(cur[i] + paeth(cur[i - bpp], up[i], up[i - bpp]));
+        break;
+      default: return false;
     }
-    previous = cur;
+    up = cur;
   }
   return true;
 }
@@ -96,7 +105,7 @@ Rgb565 toRgb565(uint8_t r, uint8_t g, uint8_t b) {
 
 }  // namespace
 
-bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture) {
+bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture, void (*pause)()) {
   picture = DecodedPicture{};
   if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
   int32_t width = 0, height = 0;
@@ -153,11 +162,12 @@ bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture) {
   const size_t rowBytes = (stride + 1) * static_cast<size_t>(height);
   if (rowBytes / kMaxInflateRatio > compressed.size()) return false;  // too little data to fill the rows
   std::vector<uint8_t> rows(rowBytes);
-  if (!zlibInflate(compressed.data(), compressed.size(), rows.data(), rows.size())) return false;
-  if (!unfilter(rows.data(), height, stride, bpp)) return false;
+  if (!zlibInflate(compressed.data(), compressed.size(), rows.data(), rows.size(), pause)) return false;
+  if (!unfilter(rows.data(), height, stride, bpp, pause)) return false;
 
   std::vector<Rgb565> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
+    if (pause && y > 0 && y % kPauseRows == 0) pause();
     const uint8_t* src = rows.data() + static_cast<size_t>(y) * (stride + 1) + 1;
     Rgb565* dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     for (int32_t x = 0; x < width; ++x) {

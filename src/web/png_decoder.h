@@ -24,7 +24,11 @@ struct DecodedPicture {
 };
 
 // Decodes the PNG file held in data[0..size). False, leaving picture empty,
-// when it is not a PNG this decoder reads or is damaged.
-bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture);
+// when it is not a PNG this decoder reads or is damaged. pause (null: none) is
+// called between pieces of the work (each deflate block, every kPauseRows
+// rows filtered or converted), so that a caller can hand the thread back in
+// between; it changes nothing of the result.
+constexpr int32_t kPauseRows = 64;
+bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture, void (*pause)() = nullptr);
 
 }  // namespace virl

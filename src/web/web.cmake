@@ -56,9 +56,9 @@ target_link_options(virl PRIVATE
   "SHELL:--preload-file ${VIRL_WEB_DATA_DIR}@data"
   "SHELL:--exclude-file *.stamp"
   -sENVIRONMENT=web
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=virl_web_yield
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_set_prepare,_virl_web_measures,_virl_web_vorbis_open,_virl_web_vorbis_channels,_virl_web_vorbis_rate,_virl_web_vorbis_frames,_virl_web_vorbis_read,_virl_web_vorbis_close,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_virl_web_load,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_set_prepare,_virl_web_measures,_virl_web_vorbis_open,_virl_web_vorbis_channels,_virl_web_vorbis_rate,_virl_web_vorbis_frames,_virl_web_vorbis_read,_virl_web_vorbis_close,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString)
 
 # The static files of the page.

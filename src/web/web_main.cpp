@@ -1,6 +1,10 @@
-// The browser program. The page calls virl_web_start on the start button's
-// press: the shared start-up runs with the loading bar (each step handed to
-// the browser to paint) and starts the music through Web Audio; then a timer
+// The browser program. Once it has loaded, the page calls virl_web_load: the
+// start-up's first part (the production's pictures, meshes, maps and the
+// loading bar's steps) runs while the visitor looks at the poster, in slices
+// between which the browser gets its turn (no slice much over
+// kLoadingSliceMs). The start button's press calls virl_web_start: the
+// start-up's second part (the song's start, the music through Web Audio;
+// the first part too if it has not run, as for "play again"); then a timer
 // drives the main loop, sleeping to the next point of the 33 ms grid (one
 // frame period while paused): a wake runs one turn when a frame is due, more
 // only while frames are overdue, and the tab does nothing in between
@@ -30,7 +34,9 @@
 #include <memory>
 #include <string>
 
+#include "base/loading_yield.h"
 #include "driver/demo_main.h"
+#include "driver/loading_console.h"
 #include "player/player.h"
 #include "base/random.h"
 #include "base/ticks.h"
@@ -40,10 +46,6 @@
 
 namespace virl {
 namespace {
-
-// The track the shared start-up loads; named here too so that decoding starts
-// as soon as the page is ready, before the press, instead of when the start-up
-// asks for it.
 
 // Turns run back to back within one wake while frames are due
 // (after the loading, the grid catches up with the clock, as on the desktop),
@@ -65,8 +67,12 @@ constexpr uint32_t kPrepareMaxChunk = 200;
 // The program's state between the page's calls: the run in progress and what
 // is measured of it. One object, named by what it holds; a run's fields are
 // set anew by virl_web_start, the costs stay readable after its end.
+// Invariant: running implies a production whose start-up has finished.
 struct WebProgram {
-  std::unique_ptr<Production> production;  // the run in progress, null between runs
+  std::unique_ptr<Production> production;  // loaded ahead of a run (virl_web_load) or the run's; null otherwise
+  bool loading = false;                    // the production's loading is under way (between slices)
+  bool running = false;                    // a run is in progress: its start-up has finished, the main loop runs
+  double sliceStartMs = 0;                 // when the loading's current slice began (emscripten_get_now)
   PlayerState loop;                        // the run's loop state (its seek points refer to the run)
   double prepareMsPerFrame = 1;            // the latest measured cost of one prepared frame, ms
   double prepareSpentMs = 0;               // the run's time spent preparing, ms
@@ -80,6 +86,44 @@ struct WebProgram {
 };
 WebProgram program;
 
+// The loading's slices: at each of its points (loadingYield: a step of the
+// loading bar, a picture, pieces of a picture's decoding, of a map, of a
+// mesh) the browser gets its turn once the slice has run this long. At 6x
+// CPU throttling a point comes every few ms, so no task runs much longer;
+// a turn costs a fraction of a ms (virl_web_yield), so the loading takes
+// hardly longer in slices than in one piece.
+constexpr double kLoadingSliceMs = 15;
+
+void yieldWhenSliceIsOver() {
+  if (emscripten_get_now() - program.sliceStartMs < kLoadingSliceMs) return;
+  virl_web_yield();
+  program.sliceStartMs = emscripten_get_now();
+}
+
+// Tells the page how far the loading bar has come (the start button counts it).
+void stepShown() { virl_web_loading_step(LoadingConsole::instance()->stepCount, kLoadingSteps); }
+
+// Runs part of the start-up in slices (see yieldWhenSliceIsOver).
+template <class Part>
+void inSlices(Part&& part) {
+  setLoadingYield(yieldWhenSliceIsOver);
+  LoadingConsole::instance()->afterStep = stepShown;
+  program.sliceStartMs = emscripten_get_now();
+  part();
+  LoadingConsole::instance()->afterStep = nullptr;
+  setLoadingYield(nullptr);
+}
+
+// A new production, loaded: the sequence starts anew, as in a new process.
+void loadNewProduction() {
+  program.loading = true;
+  demoSrand(1);  // every run starts the sequence anew, as a new process would
+  Screen::configure(ScreenMode{});
+  program.production = std::make_unique<Production>();
+  inSlices([] { loadProduction(*program.production); });
+  program.loading = false;
+}
+
 // One turn; false once the show has ended and the run is shut down.
 bool turn() {
   const FrameScheduler& scheduler = *program.production->scheduler;
@@ -92,6 +136,7 @@ bool turn() {
   shutDown(*program.production);
   program.loop = PlayerState{};
   program.production.reset();
+  program.running = false;
   virl_web_show_ended();
   return false;
 }
@@ -236,24 +281,32 @@ void startAt(uint32_t songMs) {
 }  // namespace
 }  // namespace virl
 
+// Loads the production ahead of the press (see the head comment); resolves
+// once it is loaded. Called once the program has loaded; nothing while a
+// production is loaded or loading, or a run is in progress. The page calls
+// virl_web_start only after this has resolved (one async call at a time).
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_load() {
+  using namespace virl;
+  if (program.production || program.loading) return;
+  loadNewProduction();
+}
+
 // fromMs 0 plays from the start; anything else starts at the frame at or
 // before that song time (a link to a moment), the same
-// frame the offline render shows there.
+// frame the offline render shows there. The production loaded ahead is
+// used; without one (play again) it is loaded first.
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   using namespace virl;
-  if (program.production) return;
-  demoSrand(1);  // every run starts the sequence anew, as a new process would
-  Screen::configure(ScreenMode{});
-  program.production = std::make_unique<Production>();
+  if (program.running || program.loading) return;
+  if (!program.production) loadNewProduction();
   program.loop = PlayerState{};
   program.pendingAct = PlayerCommand{};
   program.walking = false;
   program.prepareMsPerFrame = 1;
   program.prepareSpentMs = 0;
   program.turnsSpentMs = 0;
-  setPresentYields(true);
-  startUp(*program.production, Sound::Play);
-  setPresentYields(false);
+  inSlices([] { startShow(*program.production, Sound::Play); });
+  program.running = true;
   program.loop.seek = std::make_unique<TimelineSeek>(*program.production);  // seeking starts from here: the timeline's start
   if (fromMs > 0) startAt(fromMs);  // a time past the show (a link can say anything) starts at the last frame
   emscripten_set_main_loop(loopStep, 0, 0);
@@ -266,7 +319,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
 // the page keeps the delay on its own clock.
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_act(int32_t action, uint32_t arg) {
   using namespace virl;
-  if (!program.production || !program.loop.seek || action <= 0 || action > static_cast<int32_t>(PlayerAction::Quit) ||
+  if (!program.running || !program.loop.seek || action <= 0 || action > static_cast<int32_t>(PlayerAction::Quit) ||
       action == static_cast<int32_t>(PlayerAction::AudioDelayLess) ||
       action == static_cast<int32_t>(PlayerAction::AudioDelayMore))
     return;  // the page keeps the audio delay itself
@@ -277,7 +330,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_act(int32_t action, uint32_t arg) 
 // -1 outside a run.
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
   using namespace virl;
-  if (!program.production || !program.loop.seek) return -1;
+  if (!program.running || !program.loop.seek) return -1;
   return program.production->scheduler->songMs;
 }
 
@@ -288,12 +341,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_shown_ms() {
 // early in a run.
 extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_song_ms() {
   using namespace virl;
-  if (!program.production) return 0;
+  if (!program.running) return 0;
   return virl_web_now_ms() - static_cast<double>(static_cast<int32_t>(program.production->scheduler->timing.songStartTicks()));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_paused() {
-  return virl::program.production && virl::playerPaused(*virl::program.production) ? 1 : 0;
+  return virl::program.running && virl::playerPaused(*virl::program.production) ? 1 : 0;
 }
 
 // Turns the preparation of seeks off (on) from now on: the page holds it

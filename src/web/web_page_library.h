@@ -42,6 +42,11 @@ void virl_web_show_ended(void);
 // clock reading when it was drawn, in ms of virl_web_now_ms (the page hands
 // them to its test hook, which measures the frame period and lateness).
 void virl_web_frame_drawn(double dueMs, double drawnMs);
+// Hands control back to the browser for one turn of its event loop and goes
+// on at once (Asyncify; no timer, so no timer's 4 ms at the least).
+void virl_web_yield(void);
+// Tells the page that the loading bar has come to step `done` of `total`.
+void virl_web_loading_step(int32_t done, int32_t total);
 // Tells the page that a wake of the program's timer is over (the frames due
 // drawn): the page brings its controls and address up to date then.
 void virl_web_after_wake(void);

@@ -52,4 +52,20 @@ mergeInto(LibraryManager.library, {
   virl_web_after_wake: function () {
     Module['virlPage'].afterWake();
   },
+  // A message to itself wakes the program on the event loop's next turn,
+  // after what the browser has waiting (input, painting); a timer would wait
+  // 4 ms once nested.
+  virl_web_yield: function () {
+    Asyncify.handleSleep(function (wakeUp) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () {
+        channel.port1.close();
+        wakeUp();
+      };
+      channel.port2.postMessage(0);
+    });
+  },
+  virl_web_loading_step: function (done, total) {
+    Module['virlPage'].loadingStep(done, total);
+  },
 });

@@ -15,6 +15,7 @@
 
 #include <cstring>
 
+#include "base/loading_yield.h"
 #include "gfx/screen.h"
 #include "web/web_page_library.h"
 
@@ -23,9 +24,8 @@ namespace {
 // One Screen exists at a time; its shown frame and the rows converted for the canvas.
 Rgb565 shownPixels[kScreenPixels];
 uint32_t canvasWords[kScreenPixels];  // RGBA bytes, a word a pixel
-bool yieldAfterPresent = false;
-bool canvasMatchesShown = false;
-double presentMs = 0;  // time spent in present(), for presentSpentMs  // the canvas holds the shown frame (false until a Screen's first present)
+bool canvasMatchesShown = false;  // the canvas holds the shown frame (false until a Screen's first present)
+double presentMs = 0;             // time spent in present(), for presentSpentMs
 
 // Widens the rows [top, top + rows) of the shown frame to RGBA: each channel's
 // top bits repeated into its low bits, so 0 stays 0 and the maximum becomes 255
@@ -106,10 +106,8 @@ void Screen::present() {
   if (rows > 0) copyRowsToSurface(top, rows);
   fullUpdate = false;
   presentMs += emscripten_get_now() - start;
-  if (yieldAfterPresent && !mode.hidden) emscripten_sleep(0);
+  if (!mode.hidden) loadingYield();  // a step of the loading bar: the browser may paint it
 }
-
-void setPresentYields(bool yields) { yieldAfterPresent = yields; }
 
 double presentSpentMs() { return presentMs; }
 

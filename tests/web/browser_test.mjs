@@ -126,21 +126,24 @@ async function waitFor(page, test, timeoutMs) {
 
 // ---- a run from the start ----
 {
-  const page = await openPage('');
   // Counts the filled cells of the loading bar (row 11 of the console: y 115,
-  // columns 5-32: x 45 + 8k) on every animation frame until the show runs.
-  await page.evaluate(() => {
+  // columns 5-32: x 45 + 8k) on every animation frame from the page's start
+  // (the program loads its production ahead of the press, behind the
+  // poster) until the show runs.
+  const page = await openPage('', { before: (p) => p.evaluateOnNewDocument(() => {
     window.barSamples = [];
-    const context = document.getElementById('screen').getContext('2d');
     const sample = () => {
-      const row = context.getImageData(0, 119, 320, 1).data;
-      let filled = 0;
-      for (let k = 0; k < 28; ++k) if (row[4 * (45 + 8 * k + 4)] > 128) filled += 1;
-      window.barSamples.push(filled);
-      if (virlStats.frames.length === 0 && window.barSamples.length < 20000) requestAnimationFrame(sample);
+      const canvas = document.getElementById('screen');
+      if (canvas && window.virlHook) {  // the page's own context first, then this one shares it
+        const row = canvas.getContext('2d').getImageData(0, 119, 320, 1).data;
+        let filled = 0;
+        for (let k = 0; k < 28; ++k) if (row[4 * (45 + 8 * k + 4)] > 128) filled += 1;
+        window.barSamples.push(filled);
+      }
+      if (!(window.virlStats && virlStats.frames.length > 0) && window.barSamples.length < 20000) requestAnimationFrame(sample);
     };
     requestAnimationFrame(sample);
-  });
+  }) });
   await page.click('#start');
   const started = await waitFor(page, (s) => s.musicMs !== null, 60000);
   check('the music starts after the press', started !== null,

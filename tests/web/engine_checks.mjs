@@ -1,6 +1,7 @@
 // The page in every browser engine: one table of cases (load, decode, play,
-// the keys, pause and resume, a seek, a #t= start whose frame hashes like
-// the desktop's, the failure messages, no errors) run in Chromium, Firefox
+// the keys, pause and resume, a seek, a press before the program is ready
+// kept and starting the show with its sound, a #t= start whose frame hashes
+// like the desktop's, the failure messages, no errors) run in Chromium, Firefox
 // ESR and WebKitGTK through the adapters of engines.mjs; then the shortfalls
 // an engine may have, simulated in Chromium (a context kept suspended, a
 // refused decode, no element Fullscreen API) and real where they occur
@@ -17,7 +18,8 @@
 // tests' recorder (page_recorder.mjs, which the Chromium checks install
 // through the DevTools protocol instead), keeping window.virlStats from the
 // page's hook. /sim/NAMES/... serves the site with those shortfalls (and
-// 'badtrack': virl.data with its track zeroed), /nodata/... without virl.data.
+// 'badtrack': virl.data with its track zeroed), /nodata/... without virl.data,
+// /slow/... with the program coming 2 s late.
 // VIRL_ENGINES_SERIAL=1 runs the lanes (below) one after the other;
 // VIRL_TRACE=1 prints every wait for the page as it begins.
 import fs from 'node:fs';
@@ -68,12 +70,19 @@ function zeroTrack(data) {
   if (m) copy.fill(0, Number(m[1]), Number(m[2]));
   return copy;
 }
-const server = http.createServer((request, response) => {
+// Under /slow/ the program (virl.wasm) comes this much later, so that a
+// press lands before the program is ready.
+const kSlowProgramMs = 2000;
+const server = http.createServer(async (request, response) => {
   let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
   let simulate = '', noData = false;
   let m;
   if ((m = /^\/sim\/([a-z+]+)(\/.*)$/.exec(url))) [, simulate, url] = m;
   if ((m = /^\/nodata(\/.*)$/.exec(url))) [noData, url] = [true, m[1]];
+  if ((m = /^\/slow(\/.*)$/.exec(url))) {
+    url = m[1];
+    if (url === '/virl.wasm') await new Promise((resolve) => setTimeout(resolve, kSlowProgramMs));
+  }
   if (url === '/') url = '/index.html';
   const file = path.join(siteDir, path.normalize(url).replace(/^(\.\.[/\\])+/, ''));
   if ((noData && url === '/virl.data') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -102,7 +111,11 @@ function pageState() {
   let program = false;
   try { program = !!hook && typeof Module === 'object' && Module.calledRun === true && hook.shownMs() >= -1; } catch (e) { /* not yet */ }
   return {
-    ready: !document.getElementById('start').disabled,
+    enabled: !document.getElementById('start').disabled,  // the button takes a press
+    ready: !!hook && hook.state.ready,                    // the program is ready: a press starts the show at once
+    kept: !!hook && hook.state.startKept,                 // a press waits for it
+    button: document.getElementById('start').textContent,
+    heard: !!hook && hook.heardSongMs() !== null,
     runs: stats ? stats.runs : 0,
     frames: stats ? stats.frames.length : 0,
     held: stats ? stats.heldFrame !== null : false,
@@ -261,6 +274,23 @@ const cases = [
       await tab.close();
     }
   }],
+  ['a press before the program is ready is kept: the show starts by itself, with its sound', async (engine, row) => {
+    const tab = await engine.open(site + 'slow/index.html');
+    try {
+      const enabled = await waitState(tab, (s) => s.enabled, 30000);
+      await tab.click('#start');
+      const kept = await tab.eval(pageState);
+      const playing = await waitState(tab, (s) => s.frames > 10 && s.heard || s.message !== '', 60000);
+      row.early = playing && playing.heard ? 'plays' : 'no';
+      check(`${engine.name}: start takes a press before the program is ready and says it waits`,
+        enabled !== null && !kept.ready && kept.kept && /^waiting \d+ %$/.test(kept.button), JSON.stringify(kept));
+      check(`${engine.name}: the kept press starts the show once ready, with its sound`,
+        playing !== null && playing.heard && playing.runs === 1,
+        playing ? `audio ${playing.audio}${playing.message ? ', says: ' + playing.message : ''}` : 'no frames within 60 s');
+    } finally {
+      await tab.close();
+    }
+  }],
   ['a #t= start shows the desktop\'s frame', async (engine, row) => {
     const tab = await engine.open(site + 'index.html' + momentText(kLinkMs));
     try {
@@ -340,10 +370,11 @@ if (process.env.VIRL_ENGINES_SERIAL) for (const lane of lanes) await lane();
 else await Promise.all(lanes.map((lane) => lane()));
 summary.sort((a, b) => engines.indexOf(a.engine) - engines.indexOf(b.engine));
 
-console.log('\nengine    load    decoder  audio      keys  #t= frame  frames/10 s  lateness (median / p99)  sound vs picture  time');
+console.log('\nengine    load    decoder  audio      keys  early  #t= frame  frames/10 s  lateness (median / p99)  sound vs picture  time');
 for (const r of summary)
   console.log(`${r.engine.padEnd(9)} ${String(r.load || '-').padEnd(7)} ${String(r.decode || '-').padEnd(8)} ` +
-    `${String(r.audio || '-').padEnd(10)} ${String(r.keys || '-').padEnd(5)} ${String(r.link || '-').padEnd(10)} ` +
+    `${String(r.audio || '-').padEnd(10)} ${String(r.keys || '-').padEnd(5)} ${String(r.early || '-').padEnd(6)} ` +
+    `${String(r.link || '-').padEnd(10)} ` +
     `${String(r.frames ?? '-').padEnd(12)} ${String(r.lateness || '-').padEnd(24)} ${String(r.step || '-').padEnd(17)} ${r.seconds} s`);
 server.close();
 console.log(`${passed} passed, ${failed} failed`);

@@ -55,6 +55,26 @@ TEST(WebPngDecoder, EveryGeneratedPictureDecodesAsOnTheDesktop) {
   EXPECT_GE(pictures, 20);
 }
 
+// The pauses come between pieces and change nothing: the tallest generated
+// picture (811 rows) decodes to the same pixels with them, pausing after
+// every deflate block and every kPauseRows rows, filtered and converted.
+int pauses = 0;
+void countPause() { ++pauses; }
+
+TEST(WebPngDecoder, PausesComeBetweenPiecesAndChangeNothing) {
+  const std::vector<uint8_t> bytes = readFile(std::string(VIRL_DATA_DIR) + "/borgitytsi.png");
+  ASSERT_FALSE(bytes.empty());
+  DecodedPicture whole, paused;
+  ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), whole));
+  pauses = 0;
+  ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), paused, countPause));
+  ASSERT_EQ(paused.height, 811);
+  EXPECT_EQ(paused.width, whole.width);
+  EXPECT_TRUE(paused.pixels == whole.pixels);
+  const int rowPauses = 2 * ((811 - 1) / kPauseRows);  // filtered, then converted
+  EXPECT_GT(pauses, rowPauses) << "and at least one after a deflate block";
+}
+
 // Writes a PNG of the given colour type with libpng, every row through the
 // given filter, at the given compression level (0 stores, 9 compresses most).
 void writeFixture(const std::string& path, int width, int height, int colourType, int filter, int level) {

@@ -43,6 +43,26 @@ let frameTicks = false;     // an animation frame is asked for
   document.querySelector(touchOnly ? '#hint .keys' : '#hint .tap').remove();
 }
 
+// The start button takes a press from the moment the page's script runs:
+// until the program is ready it counts the loading ("loading 42 %"; the
+// files count for kFilesWeight of it, the program's loading steps for the
+// rest), after a press it says the show waits for it ("waiting 42 %"), and
+// the show starts by itself once ready (player.js). The loader disables it
+// for good when the program cannot run.
+const kFilesWeight = 0.8;
+function drawStart() {
+  if (startButton.disabled) return;
+  const share = kFilesWeight * state.filesShare + (1 - kFilesWeight) * state.stepsShare;
+  const text = state.ready ? 'start'
+    : `${state.startKept ? 'waiting' : 'loading'} ${Math.min(99, Math.floor(100 * share))} %`;
+  if (startButton.textContent !== text) startButton.textContent = text;  // a new text costs a layout
+}
+watch((changed) => {
+  if ('ready' in changed || 'startKept' in changed || 'filesShare' in changed || 'stepsShare' in changed) drawStart();
+});
+startButton.disabled = false;
+drawStart();
+
 // Whether Space or Enter would start a run (the start or play-again button shows, enabled).
 export function startOffered() {
   return (!startButton.disabled && !intro.hidden) || !againButton.hidden;

@@ -2,9 +2,13 @@
 // stops the modules from loading at all, index.html says itself): the checks for what the
 // browser must offer, the data and the program fetched (a missing file named
 // with its HTTP status), virl.js started with them (message.js says what
-// fails). The start button is enabled once the program has loaded and its
-// facts are read.
-import { facts, readFacts } from './program.js';
+// fails). The loader tells the state how much of the files has arrived (the
+// start button counts it, controls.js); once the program has loaded and its
+// facts are read, it loads the production ahead of the press and then the
+// program is ready (a press kept meanwhile starts the show).
+import { facts, loadProgram, readFacts } from './program.js';
+import { programReady } from './player.js';
+import { update } from './state.js';
 import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
 import { AudioContextType, OfflineContextType } from './decode.js';
@@ -80,15 +84,13 @@ export async function load(virlPage) {
       showMessage(/^(Mix_|SDL_|Error initializing)/.test(line) ? 'The show could not start: reload the page to try again.' : line);
     },
     printErr: (line) => console.warn(line),
-    setStatus: (text) => { if (startButton.disabled && text) startButton.textContent = 'loading…'; },
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
     onRuntimeInitialized() {
       readFacts();
       limitDelay();
       sizeCanvas(facts.screenWidth, facts.screenHeight);
       buildMarks();
-      startButton.disabled = false;
-      startButton.textContent = 'start';
+      loadProgram().then(programReady);
     },
   };
   if (location.protocol === 'file:') return;  // said by index.html: modules do not load from a file
@@ -98,7 +100,7 @@ export async function load(virlPage) {
     return;
   }
   // The data and the program, fetched together here so that a missing one is
-  // named with its HTTP status, the button counting what has arrived; then
+  // named with its HTTP status, the state counting what has arrived; then
   // handed to virl.js instead of its own loading.
   // virl.js is fetched with them so that it is in the browser's cache when
   // its script element asks for it.
@@ -107,10 +109,7 @@ export async function load(virlPage) {
   const arrived = files.map(() => 0);
   const shown = () => {
     const total = expected.reduce((a, b) => a + b, 0);
-    if (total > 0 && startButton.disabled) {
-      const sum = arrived.reduce((a, b) => a + b, 0);
-      startButton.textContent = `loading ${Math.min(99, Math.floor((100 * sum) / total))} %`;
-    }
+    if (total > 0) update({ filesShare: Math.min(1, arrived.reduce((a, b) => a + b, 0) / total) });
   };
   const loaded = {};
   const failures = await Promise.all(files.map(async (file, i) => {

@@ -30,7 +30,7 @@
 // program for song time, never keeping a copy.
 // Here: the object the program calls (Module.virlPage, see
 // src/web/web_page_library.js), the test hook's answers, and the loading.
-import { state } from './state.js';
+import { state, update } from './state.js';
 import { facts, paused, setPreparation, shownMs, songMs } from './program.js';
 import { toggleFullscreen } from './screen.js';
 import { showRows } from './heard.js';
@@ -60,5 +60,6 @@ load({
   muted: () => state.muted,
   showEnded,
   afterWake: tick,
+  loadingStep(done, total) { update({ stepsShare: done / total }); },
   frameDrawn(dueMs, drawnMs) { notify('frame', { dueMs, drawnMs }); },
 });

@@ -4,6 +4,10 @@
 // first, toggleOverlay, quit, ...) and the page's own: 'start' (a run, at
 // the address's #t= moment for the page's first) and the audio delay
 // ('audioDelayLess', 'audioDelayMore', which the page keeps on its clock).
+// A press of start before the program is ready (loaded, with its production)
+// is kept: the audio context is made in the press, as browsers allow sound
+// only from a gesture, and the run starts by itself once the program is
+// ready (programReady).
 // A pause while the sound plays stops the sound at once and reaches the
 // program when the sound's end is heard; the picture plays on until then
 // (the clock goes no further than that end) and stops with the sound; any
@@ -50,6 +54,23 @@ export function act(name, arg = 0) {
 function start() {
   if (state.running) return;
   if (openAudio()) setUpMediaSession(act);
+  if (!state.ready) {
+    update({ startKept: true });
+    return;
+  }
+  begin();
+}
+
+// The program and its production have loaded: a kept press starts the run now.
+export function programReady() {
+  update({ ready: true });
+  notify('ready');
+  if (!state.startKept) return;
+  update({ startKept: false });
+  begin();
+}
+
+function begin() {
   player.runs += 1;
   const from = player.runs === 1 ? parseMoment(location.hash) : 0;
   startClock(from);

@@ -45,9 +45,20 @@ export function songMs() {
   return Module._virl_web_song_ms();
 }
 
+// Loads the production ahead of a run (its pictures, meshes, maps: the
+// start-up's first part), while the visitor looks at the poster; resolves
+// once it has loaded. Called once, after the program has loaded.
+let loading = null;
+export function loadProgram() {
+  loading = Module.ccall('virl_web_load', null, [], [], { async: true });
+  return loading;
+}
+
 // Starts a run at song time fromMs (0: the start); resolves once the
-// start-up has finished.
-export function startProgram(fromMs) {
+// start-up has finished. The program takes one async call at a time: a
+// start waits for the loading ahead to finish.
+export async function startProgram(fromMs) {
+  await loading;
   return Module.ccall('virl_web_start', null, ['number'], [fromMs], { async: true });
 }
 

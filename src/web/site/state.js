@@ -5,6 +5,10 @@
 // the shown frame, the pause) stays the program's: shownMs and paused are
 // copies taken after each wake of its timer, for showing.
 export const state = Object.seal({
+  ready: false,     // the program and its production have loaded: a press starts the show at once
+  startKept: false, // start was pressed before that: the show starts by itself once ready
+  filesShare: 0,    // of the program's files, the share arrived, 0..1
+  stepsShare: 0,    // of the program's loading steps (its loading bar), the share done, 0..1
   running: false,   // between a press of start (or play again) and the show's end
   showing: false,   // the program draws: its start-up has finished, the controls are up
   volume: 1,        // the volume slider, 0..1 (the gain is its square); remembered between visits
