@@ -5,10 +5,10 @@
 #include "scenes/logo_overlay_scene.h"
 
 #include "3d/fixed.h"
-#include "base/loading_yield.h"
 #include "driver/tables.h"
 #include "gfx/screen.h"
 #include "scenes/letterbox.h"
+#include "scenes/polar_map.h"
 
 namespace virl {
 namespace {
@@ -17,9 +17,7 @@ constexpr const char* kOverlayPath = kOverlayPicture.path;
 constexpr const char* kOverlayAlphaPath = kOverlayAlphaPicture.path;
 constexpr int32_t kMapCells = kBurstMapSize * kBurstMapSize;
 constexpr int32_t kTexels = kBurstTextureSize * kBurstTextureSize;
-constexpr int32_t kMapRowsPerYield = 32;  // map rows built between two loading points (16384 cells)
-constexpr int32_t kMapCentre = 256;
-constexpr int64_t kTurnsPerRadian256 = 2670176;  // 256 / 2pi in 16.16
+static_assert(kBurstMapSize == kPolarSide);
 
 constexpr Rgb565 kCoreBright = 0xFD90;  // red 31, green 44, blue 16
 constexpr Rgb565 kCoreDeep = 0xFB40;    // red 31, green 26, blue 0
@@ -52,21 +50,13 @@ LogoOverlayScene::LogoOverlayScene()
 }
 
 void LogoOverlayScene::buildMaps() {
-  for (int32_t r = 0; r < kBurstMapSize; ++r) {
-    if (r % kMapRowsPerYield == 0) loadingYield();  // the maps take a while: the platform may pause between rows
-    for (int32_t col = 0; col < kBurstMapSize; ++col) {
-      const int32_t dy = r - kMapCentre;
-      const int32_t dx = col - kMapCentre;
-      const int32_t cell = r * kBurstMapSize + col;
-      // Whole-pixel distance, halved and offset by 2: rows 2..183 are sampled.
-      int32_t row = static_cast<int32_t>(fixedSqrt(static_cast<uint32_t>(dx * dx + dy * dy)) >> 1) + 2;
-      if (row > 255) row = 255;
-      distanceMap[cell] = static_cast<uint16_t>(row << 8);
-      // Radians to 1/256 turn; the arithmetic shift floors, so negative angles wrap to 128..255.
-      const int64_t turns = (static_cast<int64_t>(fixedAtan2(dy, dx)) * kTurnsPerRadian256) >> 32;
-      angleMap[cell] = static_cast<uint16_t>(turns & 255);
-    }
-  }
+  forEachPolarCell([this](int32_t cell, uint32_t distance, int32_t turns) {
+    // Whole-pixel distance, halved and offset by 2: rows 2..183 are sampled.
+    int32_t row = static_cast<int32_t>(distance >> 1) + 2;
+    if (row > 255) row = 255;
+    distanceMap[cell] = static_cast<uint16_t>(row << 8);
+    angleMap[cell] = static_cast<uint16_t>(turns);
+  });
 }
 
 void LogoOverlayScene::buildRamps() {

@@ -4,10 +4,10 @@
 
 #include "driver/tables.h"
 #include "gfx/image.h"
-#include "base/loading_yield.h"
 #include "gfx/screen.h"
 #include "scenes/alpha_blend.h"
 #include "scenes/letterbox.h"
+#include "scenes/polar_map.h"
 #include "sync/song_clock.h"
 
 namespace virl {
@@ -17,7 +17,6 @@ constexpr const char* kWallPath = kWallPicture.path;
 constexpr const char* kTitlePath = kTitlePicture.path;
 constexpr const char* kTitleAlphaPath = kTitleAlphaPicture.path;
 
-constexpr int32_t kMapRowsPerYield = 32;  // map rows built between two loading points (16384 cells)
 constexpr int32_t kWallSize = 256;  // texture side; texel (u, v) at v*256 + u
 constexpr int32_t kTitleRowLength = kTitlePicture.minWidth;
 constexpr int32_t kTitleRows = kTitlePicture.minHeight;  // picture rows 45..194 are drawn
@@ -28,12 +27,12 @@ constexpr int32_t kTitleColumns = 255;  // columns 30..284
 constexpr int32_t kTitleDrop = 5;       // picture row r lands on screen row r + 5
 static_assert(kWallPicture.minPixels >= kWallSize * kWallSize);
 static_assert(kTitleLastRow < kTitleRows && kTitleFirstColumn + kTitleColumns <= kTitleRowLength);
+static_assert(kPolarMapSize == kPolarSide);
 static_assert(kTitleAlphaPicture.minWidth == kTitleRowLength && kTitleAlphaPicture.minHeight >= kTitleRows);
 
 constexpr int32_t kPlasmaFirstRow = 50;
 constexpr int32_t kPlasmaRows = 140;
 
-constexpr int32_t kTurnsPerRadian256 = 2670176;  // 256 / 2pi in 16.16
 constexpr Fixed kShakeStart = 20 << kFixedShift;
 constexpr Fixed kShakeDecay = 2 << kFixedShift;
 constexpr int32_t kShakeNote = 1;
@@ -54,19 +53,10 @@ constexpr WaveSource kWaveSources[4] = {
 
 TitleScene::TitleScene()
     : distanceMap(kPolarMapSize * kPolarMapSize), angleMap(kPolarMapSize * kPolarMapSize) {
-  for (int32_t r = 0; r < kPolarMapSize; ++r) {
-    if (r % kMapRowsPerYield == 0) loadingYield();  // the maps take a while: the platform may pause between rows
-    for (int32_t col = 0; col < kPolarMapSize; ++col) {
-      const int32_t dy = r - 256;
-      const int32_t dx = col - 256;
-      const uint32_t distance = fixedSqrt(static_cast<uint32_t>(dx * dx + dy * dy));  // whole pixels, rounded down
-      distanceMap[r * kPolarMapSize + col] = static_cast<int32_t>(distance < 255 ? distance : 255);
-      // Radians to 1/256 turns; the arithmetic shift rounds down, so negative
-      // angles wrap to 128..255 under the mask.
-      const int64_t turns = (static_cast<int64_t>(fixedAtan2(dy, dx)) * kTurnsPerRadian256) >> 32;
-      angleMap[r * kPolarMapSize + col] = static_cast<int32_t>(turns & 255);
-    }
-  }
+  forEachPolarCell([this](int32_t cell, uint32_t distance, int32_t turns) {
+    distanceMap[cell] = static_cast<int32_t>(distance < 255 ? distance : 255);
+    angleMap[cell] = turns;
+  });
 
   wallPicture = std::make_unique<Image>(kWallPath);
   if (wallPicture->pixelCount < kWallPicture.minPixels) failLoading(kWallPath);

@@ -266,7 +266,8 @@ void startAt(uint32_t songMs) {
   const uint32_t frame = seek.frameAt(songMs);
   program.catchingUp = true;
   seek.startWalk(frame);
-  while (!walkSlice()) emscripten_sleep(0);
+  do virl_web_yield();  // each slice a task of its own, the first too (the start-up's end came before it)
+  while (!walkSlice());
   program.catchingUp = false;
   seek.presentShown(scheduler.debugOverlay);
   // The browser shows the frame and brings its audio clock up to date before
@@ -298,6 +299,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_load() {
 extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_start(uint32_t fromMs) {
   using namespace virl;
   if (program.running || program.loading) return;
+  virl_web_yield();  // the press's task ends here: making the audio context in it took long enough
   if (!program.production) loadNewProduction();
   program.loop = PlayerState{};
   program.pendingAct = PlayerCommand{};

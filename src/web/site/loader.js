@@ -85,12 +85,17 @@ export async function load(virlPage) {
     },
     printErr: (line) => console.warn(line),
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
+    // The facts first (the music's decoding, which the program starts right
+    // after, reads its rate from them); the rest in a task of its own, as
+    // starting the program took long enough already on a slow phone.
     onRuntimeInitialized() {
       readFacts();
-      limitDelay();
-      sizeCanvas(facts.screenWidth, facts.screenHeight);
-      buildMarks();
-      loadProgram().then(programReady);
+      setTimeout(() => {
+        limitDelay();
+        sizeCanvas(facts.screenWidth, facts.screenHeight);
+        buildMarks();
+        loadProgram().then(programReady);
+      }, 0);
     },
   };
   if (location.protocol === 'file:') return;  // said by index.html: modules do not load from a file
