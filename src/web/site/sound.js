@@ -30,7 +30,8 @@ import { notify } from './hook.js';
 import { AudioContextType, decodeTrack } from './decode.js';
 import { forgetSoundLine, noteSound, soundJoined, soundWaits, waitForSound } from './sound_line.js';
 import { volumeNode } from './volume.js';
-import { makeOutputReader, readHeard, renderTime, restartOutputReader } from './output_time.js';
+import { endTime, kSettleS, makeOutputReader, mayAsk, noteStampBeforeRunning, readHeard, renderTime,
+  restartOutputReader, standingMs } from './output_time.js';
 
 // After a start, how long the picture may wait for the engine's output
 // timestamps to say anything (a device waking from suspend): past it, an
@@ -83,13 +84,15 @@ function heardNow() {
 const heard = Object.seal({ time: 0, valid: false });  // heardNow's answer, one object for every call
 const sample = Object.seal({ currentTime: 0, stamp: null, outputLatency: 0, baseLatency: 0, now: 0 });
 const stampsRead = () => sound.audio.state === 'running' && !!sound.audio.getOutputTimestamp && !sound.stampsSilent;
-// What output_time.js reads of the context now (one object, filled anew at each call).
+// What output_time.js reads of the context now (one object, filled anew at
+// each call); nothing of its output while output_time.js says not to ask yet.
 function outputSample() {
   const audio = sound.audio;
   sample.currentTime = audio.currentTime;
-  sample.stamp = stampsRead() ? audio.getOutputTimestamp() : null;
-  sample.outputLatency = audio.outputLatency;
-  sample.baseLatency = audio.baseLatency;
+  const ask = mayAsk(sound.output, sample.currentTime);
+  sample.stamp = ask && stampsRead() ? audio.getOutputTimestamp() : null;
+  sample.outputLatency = ask ? audio.outputLatency : 0;
+  sample.baseLatency = ask ? audio.baseLatency : 0;
   sample.now = performance.now();
   return sample;
 }
@@ -140,10 +143,12 @@ export function msUntilHeard() {
   }
   const heard = heardNow();
   if (!heard.valid) {
-    if (performance.now() < sound.stampWaitUntil) return kStampPollMs;
+    // An engine asked only once its output has settled waits that much longer.
+    const settleMs = sound.output.asksOnce ? kSettleS * 1000 : 0;
+    if (performance.now() < sound.stampWaitUntil + settleMs) return kStampPollMs;
     sound.stampsSilent = true;
   }
-  const ms = (sound.awaitedTime - heard.time) * 1000;
+  const ms = (sound.awaitedTime - heard.time) * 1000 - standingMs(sound.output, performance.now());
   if (ms <= 0) sound.awaitedTime = null;
   return Math.max(0, ms);
 }
@@ -167,6 +172,9 @@ export function openAudio() {
     made = true;
     try {
       sound.audio = new AudioContextType({ latencyHint: 'playback' });
+      // Before it runs: how this engine makes its stamps (output_time.js).
+      if (sound.audio.getOutputTimestamp && sound.audio.state !== 'running')
+        noteStampBeforeRunning(sound.output, sound.audio.getOutputTimestamp());
       sound.gain = volumeNode(sound.audio);
       sound.audio.addEventListener('statechange', onAudioState);
     } catch (e) {
@@ -264,7 +272,7 @@ export const trackPlaying = () => sound.source !== null && !sound.trackPaused;
 // stop is heard; returns the ms until then. player.js hands the pause to the
 // program then (pauseTrack), and releases the clock after it (releaseStop).
 export function stopForPause() {
-  sound.stopTime = renderTime(sound.output, outputSample());  // where stop() takes effect
+  sound.stopTime = endTime(sound.output, outputSample());  // where stop() takes effect
   stopTrack();
   return msUntilStopHeard();
 }
