@@ -11,9 +11,13 @@
 //                      may return a promise), resolves to its JSON value;
 //   click(selector), key(name)  (a gesture, as a person's would be; key names
 //                      as KeyboardEvent.key gives them: ' ', 'k', 'ArrowRight', ...);
+//   pointer(steps)     (WebKit only) a mouse's steps at page points: { move: [x, y] },
+//                      { down: true }, { up: true };
 //   goto(url), screenshot(path), close().
-// Options of launch(name, { env }): the environment of the browser's
-// processes (to point Firefox's sound at no server, say).
+// Options of launch(name, { env, autoplay }): the environment of the browser's
+// processes (to point Firefox's sound at no server, say); autoplay (WebKit):
+// the MiniBrowser lets pages play sound without asking (its own default
+// keeps a page's sound silent, also after a WebDriver click).
 import fs from 'node:fs';
 import { spawn } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
@@ -91,7 +95,7 @@ async function freePort() {
 const kCallMs = 130000;
 const kSessionMs = 30000;
 
-async function launchWebKit(env) {
+async function launchWebKit(env, autoplay) {
   const screen = await display();
   let driver = null;
   let base = '';
@@ -122,7 +126,8 @@ async function launchWebKit(env) {
   // fresh driver tries again (at most three times).
   async function newSession() {
     const capabilities = { alwaysMatch: {
-      'webkitgtk:browserOptions': { binary: process.env.VIRL_MINIBROWSER || kMiniBrowser, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary: process.env.VIRL_MINIBROWSER || kMiniBrowser,
+        args: ['--automation', ...(autoplay ? ['--autoplay-policy=allow'] : [])] },
       timeouts: { script: 120000 } } };
     for (let attempt = 1; ; ++attempt) {
       try {
@@ -163,6 +168,13 @@ async function launchWebKit(env) {
           await call('POST', at + '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: [
             { type: 'keyDown', value }, { type: 'keyUp', value }] }] });
         },
+        async pointer(steps) {
+          const actions = steps.map((step) => (step.move
+            ? { type: 'pointerMove', origin: 'viewport', x: Math.round(step.move[0]), y: Math.round(step.move[1]), duration: 0 }
+            : { type: step.down ? 'pointerDown' : 'pointerUp', button: 0 }));
+          await call('POST', at + '/actions', { actions: [{ type: 'pointer', id: 'mouse',
+            parameters: { pointerType: 'mouse' }, actions }] });
+        },
         goto: (target) => call('POST', at + '/url', { url: target }),
         async screenshot(path) {
           fs.writeFileSync(path, Buffer.from(await call('GET', at + '/screenshot'), 'base64'));
@@ -183,8 +195,8 @@ async function launchWebKit(env) {
   };
 }
 
-export async function launch(name, { env = {} } = {}) {
-  if (name === 'webkit') return launchWebKit(env);
+export async function launch(name, { env = {}, autoplay = false } = {}) {
+  if (name === 'webkit') return launchWebKit(env, autoplay);
   if (name === 'chromium' || name === 'firefox') return launchPuppeteer(name, env);
   throw new Error(`no engine called ${name}`);
 }

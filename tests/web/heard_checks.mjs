@@ -25,7 +25,7 @@
 //     a pause). Positive: the sound is late.
 // A check fails only far beyond the goal (15 ms): at 60 ms.
 //   node heard_checks.mjs SITE_URL [RUNS]   (the tap) prints a table per run
-//   node heard_checks.mjs SITE_URL RUNS --output chromium,firefox [--pipe-ms MS] [--suspend]
+//   node heard_checks.mjs SITE_URL RUNS --output chromium,firefox,webkit [--pipe-ms MS] [--suspend]
 //     each engine playing to a real output (output_sink.mjs: a device of MS
 //     ms, 46 unless given, that records what it plays and when), one table
 //     per engine: change, stale sound and lag per action (--suspend: the
@@ -595,8 +595,15 @@ export function heardTable(results) {
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 // The engines with a real output: Chromium without puppeteer's --mute-audio,
-// Firefox ESR, each playing to a sink of its own (output_sink.mjs).
-async function launchHeard(name, env) {
+// Firefox ESR, WebKitGTK (its MiniBrowser letting pages play sound, driven
+// through webdriver_page.mjs), each playing to a sink of its own (output_sink.mjs)
+// (bench/web/output_latency.mjs launches them too).
+export async function launchHeard(name, env) {
+  if (name === 'webkit') {
+    const { launch } = await import('./engines.mjs');
+    const { webdriverBrowser } = await import('./webdriver_page.mjs');
+    return webdriverBrowser(await launch('webkit', { env, autoplay: true }));
+  }
   const puppeteer = (await import('puppeteer-core')).default;
   const root = process.getuid && process.getuid() === 0;
   if (name === 'firefox') {
@@ -618,7 +625,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   const suspend = args.includes('--suspend') && args.splice(args.indexOf('--suspend'), 1).length > 0;
   const [siteUrl, runs = '1'] = args;
   if (!siteUrl) {
-    console.error('usage: node heard_checks.mjs SITE_URL [RUNS] [--output chromium,firefox [--pipe-ms MS] [--suspend]]');
+    console.error('usage: node heard_checks.mjs SITE_URL [RUNS] [--output chromium,firefox,webkit [--pipe-ms MS] [--suspend]]');
     process.exit(2);
   }
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
