@@ -238,11 +238,20 @@ class Inflater {
     }
   }
 
+  // The sums are reduced once per kAdlerBlock bytes instead of per byte: at
+  // most that many bytes keep b (and a) below 2^32 from sums below 65521
+  // (zlib's NMAX), so the result is the same.
   uint32_t adler32() const {
+    constexpr size_t kAdlerBlock = 5552;
     uint32_t a = 1, b = 0;
-    for (size_t i = 0; i < written; ++i) {
-      a = (a + out[i]) % 65521;
-      b = (b + a) % 65521;
+    for (size_t start = 0; start < written; start += kAdlerBlock) {
+      const size_t end = written - start < kAdlerBlock ? written : start + kAdlerBlock;
+      for (size_t i = start; i < end; ++i) {
+        a += out[i];
+        b += a;
+      }
+      a %= 65521;
+      b %= 65521;
     }
     return (b << 16) | a;
   }
