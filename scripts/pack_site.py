@@ -4,7 +4,7 @@
   python3 scripts/pack_site.py SITE DIST SERVICE_WORKER
 
 - Names that carry their content's hash, so a server may let browsers keep
-  them for ever: virl.js, virl.wasm, virl.data and page.css become
+  them for ever: virl.js, virl.wasm, virl.data, virl.ogg and page.css become
   NAME.<hash>.EXT; the page's script modules, which import each other by
   relative names, go together into one folder m.<hash>/ (the hash of all of
   them). The hash is the first 12 hex digits of the SHA-256.
@@ -32,7 +32,7 @@ import shutil
 import subprocess
 import sys
 
-PROGRAM_FILES = ('virl.js', 'virl.wasm', 'virl.data')
+PROGRAM_FILES = ('virl.js', 'virl.wasm', 'virl.data', 'virl.ogg')
 
 
 def content_hash(data):
@@ -128,8 +128,13 @@ def main():
     page = page.replace('</head>', '\n'.join(preload) + '\n</head>')
     # The service worker (a second visit from the cache, and offline) is the
     # packed site's: the built site, tried straight from its folder, has none.
+    # It is registered once the page has all its files (the loader's
+    # 'virl-files-in', after the music has arrived), so that its install takes
+    # them from the browser's cache instead of fetching them a second time
+    # beside the page's own first download.
     page = page.replace('</body>', "<script>if ('serviceWorker' in navigator && location.protocol !== 'file:') "
-                        "addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));</script>\n</body>")
+                        "addEventListener('virl-files-in', () => navigator.serviceWorker.register('sw.js').catch(() => {}), "
+                        "{ once: true });</script>\n</body>")
     write(os.path.join(staging, 'index.html'), page.encode())
 
     cached = sorted(['./', 'icon.png', 'poster.png', 'icon-192.png', 'icon-512.png', 'virl.webmanifest'] +

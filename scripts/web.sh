@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build: a static site (index.html, the page's script modules and style,
-# virl.js, virl.wasm and virl.data, the packaged pictures, meshes, pattern
-# data and OGG) built with Emscripten into build-web/site, then packed for
+# virl.js, virl.wasm and virl.data, the packaged pictures, meshes and pattern
+# data, and the soundtrack virl.ogg beside them) built with Emscripten into build-web/site, then packed for
 # serving into build-web/dist (scripts/pack_site.py: content-hashed names,
 # brotli and gzip twins, the service worker and the web app manifest).
 #   scripts/web.sh [build]     installs the web build's packages if missing, builds the site
@@ -38,10 +38,10 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 bash scripts/deps.sh web || exit 1
 
 # The bytes a visit downloads: the page, its style and its script modules
-# (every .js of the site, virl.js among them), the pictures, the program and its data.
+# (every .js of the site, virl.js among them), the pictures, the program, its data and the music.
 download_size() {
   du -cb "$site"/index.html "$site"/page.css "$site"/*.js "$site"/icon.png "$site"/poster.png "$site"/virl.wasm \
-    "$site"/virl.data | tail -n 1 | cut -f1
+    "$site"/virl.data "$site"/virl.ogg | tail -n 1 | cut -f1
 }
 
 build_site() {

@@ -1,7 +1,7 @@
 // A visitor's first and second visit on a phone network, and how long the
 // page's longest task is on a weak phone's CPU: Debian's Chromium with a cold
 // cache per run (a fresh profile), DevTools network and CPU emulation.
-//   node first_visit.mjs SITE_URL [--runs N] [--tables cold,second,tasks] [--quick] [--json FILE]
+//   node first_visit.mjs SITE_URL [--runs N] [--tables cold,second,tasks,far] [--quick] [--json FILE]
 // SITE_URL serves the site as a real server would (scripts/serve_site.py on
 // build-web/dist; or any server, to measure another build). Tables, each the
 // median of N runs (3):
@@ -16,7 +16,10 @@
 //     first frame with its sound ("fails" when it never comes);
 //   - CPU 6x, loopback: the longest task during a link start (#t=120, from
 //     the press, which comes before the program is ready, to a second after
-//     its frame), a key seek ('8') 2 s into the show, and 20 s of play.
+//     its frame), a key seek ('8') 2 s into the show, and 20 s of play;
+//   - far places on a first visit, Slow 4G at CPU 1x and 4x, where the music
+//     has not arrived yet: a link start (#t=120), navigation -> its frame with
+//     its sound; the key '8' 2 s into the show -> the new place heard (s).
 // --quick measures only what scripts/web.sh test checks: one cold Slow 4G run
 // at CPU 1x and its second visit offline; it prints "first visit MS BYTES" and
 // "offline visit MS" for the caller to judge.
@@ -29,7 +32,7 @@ const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0
 const runs = Number(option('--runs', 3));
 const quick = args.includes('--quick');
 const jsonFile = option('--json', null);
-const tables = option('--tables', 'cold,second,tasks').split(',');
+const tables = option('--tables', 'cold,second,tasks,far').split(',');
 if (!siteUrl) {
   console.error('usage: node first_visit.mjs SITE_URL [--runs N] [--quick] [--json FILE]');
   process.exit(2);
@@ -130,12 +133,19 @@ function row(cells, widths) {
   return cells.map((c, i) => String(c).padStart(widths[i])).join(' ');
 }
 const seconds = (ms) => (Number.isFinite(ms) ? (ms / 1000).toFixed(2) : 'fails');
-const report = { site: siteUrl, runs, cold: [], second: [], tasks: [] };
+const report = { site: siteUrl, runs, cold: [], second: [], tasks: [], far: [] };
+
+// The service worker of a visit's tab active (it is registered once the page
+// has all its files, the music too), or timeoutMs gone by.
+async function workerActive(tab, timeoutMs) {
+  await tab.page.evaluate((ms) => Promise.race([navigator.serviceWorker.ready,
+    new Promise((resolve) => setTimeout(resolve, ms))]), timeoutMs).catch(() => {});
+}
 
 if (quick) {
   const browser = await launchChromium(null);
-  const { result: first } = await visit(browser, { network: networks['Slow 4G'], cpu: 1 });
-  await sleep(3000);  // the service worker installs after the page's load
+  const { result: first, tab } = await visit(browser, { network: networks['Slow 4G'], cpu: 1 });
+  await workerActive(tab, 60000);
   const { result: again } = await visit(browser, { network: networks['Slow 4G'], cpu: 1, offline: true }, { timeoutMs: 20000 });
   await browser.close();
   console.log(`first visit ${Math.round(first.frame)} ${first.bytes}${first.error ? ' (' + first.error + ')' : ''}`);
@@ -171,7 +181,8 @@ async function secondTable() {
   for (let i = 0; i < runs; i++) {
     const browser = await launchChromium(null);
     const first = await visit(browser, { network: null, cpu: 1 });
-    await sleep(3000);  // the first visit's show plays on; a service worker installs after the load
+    await sleep(3000);  // the first visit's show plays on
+    await workerActive(first.tab, 60000);
     await first.tab.page.close();
     warm.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4 })).result.frame);
     offline.push((await visit(browser, { network: networks['Slow 4G'], cpu: 4, offline: true }, { timeoutMs: 20000 })).result.frame);
@@ -213,7 +224,38 @@ async function taskTable() {
     `   20 s of play ${median(cases.play).toFixed(0)}`);
 }
 
+// A link start and a key seek to places the music has not reached yet.
+async function farTable() {
+  console.log(`\nfar places on a first visit, Slow 4G, median of ${runs} (s)`);
+  console.log('CPU  link #t=120 playing   key 8 -> heard');
+  for (const cpu of [1, 4]) {
+    const link = [], seek = [];
+    for (let i = 0; i < runs; i++) {
+      let browser = await launchChromium(null);
+      link.push((await visit(browser, { network: networks['Slow 4G'], cpu }, { query: '#t=120' })).result.frame);
+      await browser.close();
+      browser = await launchChromium(null);
+      const run = await visit(browser, { network: networks['Slow 4G'], cpu });
+      await sleep(2000);
+      const { page } = run.tab;
+      const keyAt = await page.evaluate(() => performance.now());
+      await page.keyboard.press('8');
+      try {
+        await page.waitForFunction(() => { const h = virlHook.heardSongMs(); return h !== null && h > 140000; },
+          { timeout: 60000, polling: 20 });
+        seek.push((await page.evaluate(() => performance.now())) - keyAt);
+      } catch (e) {
+        seek.push(NaN);
+      }
+      await browser.close();
+    }
+    report.far.push({ cpu, link, seek });
+    console.log(`${cpu}x   ${seconds(median(link)).padStart(11)}   ${seconds(median(seek)).padStart(14)}`);
+  }
+}
+
 if (tables.includes('cold')) await coldTable();
 if (tables.includes('second')) await secondTable();
 if (tables.includes('tasks')) await taskTable();
+if (tables.includes('far')) await farTable();
 if (jsonFile) fs.writeFileSync(jsonFile, JSON.stringify(report, null, 1) + '\n');

@@ -3,7 +3,9 @@
 # the platform seam from src/web instead of the *_desktop.cpp files, and no
 # offline renderer. Two programs:
 #   site/virl.{js,wasm,data}  the page's program; the data package holds the
-#                             pictures, meshes, pattern data and OGG;
+#                             pictures, meshes and pattern data;
+#   site/virl.ogg             the soundtrack, apart: the page streams it while
+#                             the show plays (decoded as it arrives);
 #   virl_hashes.js            the hash run for Node (one file, host files).
 # The data comes from a desktop build: -DVIRL_WEB_DATA_DIR=<build>/data.
 set(VIRL_WEB_DATA_DIR "" CACHE PATH "The generated data/ folder of a desktop build")
@@ -24,7 +26,7 @@ file(GLOB_RECURSE VIRL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*_desktop\\.cpp$")
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/render/.*")
 list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/(app|win|winapp)/.*")
-list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/web/web_(main|facts|hashes_main|vorbis)\\.cpp$")
+list(FILTER VIRL_WEB_ENGINE_SOURCES EXCLUDE REGEX ".*/src/web/(web_main|web_facts|web_hashes_main|web_vorbis|vorbis_stream)\\.cpp$")
 add_library(virlweb STATIC ${VIRL_WEB_ENGINE_SOURCES})
 target_include_directories(virlweb PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(virlweb PRIVATE VIRL_VERSION="${PROJECT_VERSION}")
@@ -32,14 +34,15 @@ target_compile_definitions(virlweb PRIVATE VIRL_VERSION="${PROJECT_VERSION}")
 set(VIRL_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/web/web_page_library.js)
 set(VIRL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-# The page's own Ogg Vorbis decoder (for browsers whose decodeAudioData
-# refuses Vorbis) is Debian's stb_vorbis (libstb-dev), outside Emscripten's
-# sysroot: only its folder is added, and only for these two files.
+# The page's own Ogg Vorbis decoder, which decodes the track as it arrives,
+# is Debian's stb_vorbis (libstb-dev), outside Emscripten's sysroot: only its
+# folder is added, and only for these files.
 find_path(VIRL_STB_DIR stb_vorbis.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT VIRL_STB_DIR)
   message(FATAL_ERROR "stb_vorbis.h not found: install libstb-dev (scripts/deps.sh web)")
 endif()
-set(VIRL_WEB_VORBIS_SOURCES ${CMAKE_SOURCE_DIR}/src/web/web_vorbis.cpp ${CMAKE_SOURCE_DIR}/src/web/stb_vorbis_unit.c)
+set(VIRL_WEB_VORBIS_SOURCES ${CMAKE_SOURCE_DIR}/src/web/web_vorbis.cpp ${CMAKE_SOURCE_DIR}/src/web/vorbis_stream.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/stb_vorbis_unit.c)
 set_source_files_properties(${VIRL_WEB_VORBIS_SOURCES} PROPERTIES INCLUDE_DIRECTORIES ${VIRL_STB_DIR})
 # The decoder is someone else's code: its warnings are not ours to fix.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/web/stb_vorbis_unit.c PROPERTIES COMPILE_OPTIONS "-w")
@@ -55,17 +58,18 @@ target_link_options(virl PRIVATE
   --js-library ${VIRL_WEB_JS_LIBRARY}
   "SHELL:--preload-file ${VIRL_WEB_DATA_DIR}@data"
   "SHELL:--exclude-file *.stamp"
+  "SHELL:--exclude-file *.ogg"
   -sENVIRONMENT=web
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=virl_web_yield
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_virl_web_load,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_set_prepare,_virl_web_measures,_virl_web_vorbis_open,_virl_web_vorbis_channels,_virl_web_vorbis_rate,_virl_web_vorbis_frames,_virl_web_vorbis_read,_virl_web_vorbis_close,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_virl_web_load,_virl_web_start,_virl_web_act,_virl_web_facts,_virl_web_shown_ms,_virl_web_song_ms,_virl_web_paused,_virl_web_set_prepare,_virl_web_measures,_virl_web_vorbis_reserve,_virl_web_vorbis_commit,_virl_web_vorbis_end,_virl_web_vorbis_headers,_virl_web_vorbis_restart,_virl_web_vorbis_channels,_virl_web_vorbis_rate,_virl_web_vorbis_read,_virl_web_vorbis_position,_virl_web_vorbis_close,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString)
 
 # The static files of the page.
 # The page's script is ES modules (main.js and what it imports), served as they are.
 set(VIRL_SITE_FILES index.html page.css main.js state.js program.js sound.js screen.js icons.js controls.js
   seekbar.js keys.js moment.js media_session.js player.js message.js loader.js hook.js heard.js vorbis.js decode.js
-  volume.js sound_line.js output_time.js)
+  volume.js sound_line.js output_time.js track_chain.js)
 foreach(file ${VIRL_SITE_FILES})
   add_custom_command(OUTPUT ${VIRL_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/web/site/${file} ${VIRL_SITE_DIR}/${file}
@@ -86,7 +90,12 @@ add_custom_command(OUTPUT ${VIRL_SITE_DIR}/poster.png
     ${VIRL_WEB_NATIVE_DIR}/virl --scale 2 --screenshot ${VIRL_POSTER_MS} ${VIRL_SITE_DIR}/poster.png
   WORKING_DIRECTORY ${VIRL_WEB_NATIVE_DIR}
   DEPENDS ${VIRL_WEB_NATIVE_DIR}/virl)
-list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/icon.png ${VIRL_SITE_DIR}/poster.png)
+# The soundtrack is served beside the program, not inside its data: the show
+# starts with its first seconds and the rest arrives while it plays.
+add_custom_command(OUTPUT ${VIRL_SITE_DIR}/virl.ogg
+  COMMAND ${CMAKE_COMMAND} -E copy ${VIRL_WEB_DATA_DIR}/tirrowave.ogg ${VIRL_SITE_DIR}/virl.ogg
+  DEPENDS ${VIRL_WEB_DATA_DIR}/tirrowave.ogg)
+list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/icon.png ${VIRL_SITE_DIR}/poster.png ${VIRL_SITE_DIR}/virl.ogg)
 add_custom_target(sitefiles ALL DEPENDS ${VIRL_SITE_OUTPUTS})
 
 # The hash run under Node, reading the host's files directly.

@@ -1,95 +1,60 @@
-// The page's own Ogg Vorbis decoder, in WebAssembly (stb_vorbis, see
-// stb_vorbis_unit.c), for browsers whose decodeAudioData refuses Vorbis
-// (older Safari). The page hands over the whole file, reads how many
-// channels, the rate and the length, then takes the samples in chunks,
-// planar floats, between which it gives the browser a turn, and closes it.
-// One stream at a time; every call is safe without an open stream (it then
-// reads as empty) and after a decoding error (the stream ends there).
+// The page's Ogg Vorbis decoder in WebAssembly: the track decoded as it
+// arrives (vorbis_stream.h). Two streams: 0 reads the file from its start,
+// 1 from where a seek to a part that has not arrived yet starts (fetched
+// apart, from a byte offset). For each, the page writes each piece of the
+// file where virl_web_vorbis_reserve says and commits it, says when its
+// bytes have ended, and reads the samples in chunks, planar floats, between
+// which it gives the browser a turn. Every call is safe with any stream
+// number (another than 0 or 1 reads as failed), without bytes (it then
+// reads as needing more) and after a decoding error (it reads as failed).
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
-#define STB_VORBIS_HEADER_ONLY 1
-#define STB_VORBIS_NO_STDIO 1
-#define STB_VORBIS_NO_PUSHDATA_API 1
-#define STB_VORBIS_NO_INTEGER_CONVERSION 1
-#include <stb_vorbis.h>
+#include "web/vorbis_stream.h"
 
 namespace virl {
 namespace {
-
-// The stream being decoded and the copy of the file it reads (stb_vorbis
-// reads the memory it is given until it is closed).
-class VorbisStream {
- public:
-  ~VorbisStream() { close(); }
-
-  bool open(const uint8_t* bytes, int32_t length) {
-    close();
-    if (!bytes || length <= 0) return false;
-    data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
-    if (!data) return false;
-    std::memcpy(data, bytes, static_cast<size_t>(length));
-    int error = 0;
-    stream = stb_vorbis_open_memory(data, length, &error, nullptr);
-    if (!stream) {
-      close();
-      return false;
-    }
-    const stb_vorbis_info info = stb_vorbis_get_info(stream);
-    channels = info.channels;
-    rate = static_cast<int32_t>(info.sample_rate);
-    frames = static_cast<int32_t>(stb_vorbis_stream_length_in_samples(stream));
-    if (channels < 1 || channels > kMaxChannels || rate <= 0 || frames <= 0) {
-      close();
-      return false;
-    }
-    return true;
-  }
-
-  // Decodes up to maxFrames frames into out, channel after channel (maxFrames
-  // floats each); the frames decoded, 0 at the end or on an error.
-  int32_t read(float* out, int32_t maxFrames) {
-    if (!stream || !out || maxFrames <= 0) return 0;
-    float* planes[kMaxChannels];
-    for (int c = 0; c < channels; ++c) planes[c] = out + static_cast<size_t>(c) * static_cast<size_t>(maxFrames);
-    return stb_vorbis_get_samples_float(stream, channels, planes, maxFrames);
-  }
-
-  void close() {
-    if (stream) stb_vorbis_close(stream);
-    stream = nullptr;
-    std::free(data);
-    data = nullptr;
-    channels = rate = frames = 0;
-  }
-
-  int32_t channels = 0, rate = 0, frames = 0;
-
- private:
-  static constexpr int kMaxChannels = 8;
-  stb_vorbis* stream = nullptr;
-  uint8_t* data = nullptr;
-};
-
-VorbisStream vorbis;
-
+VorbisStream streams[2];
+VorbisStream* streamAt(int32_t which) { return which == 0 || which == 1 ? &streams[which] : nullptr; }
 }  // namespace
 }  // namespace virl
 
-// Opens the Ogg Vorbis file of length bytes at bytes (copied); 1 when it is
-// one the decoder reads, else 0.
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_open(const uint8_t* bytes, int32_t length) {
-  return virl::vorbis.open(bytes, length) ? 1 : 0;
+using virl::streamAt;
+
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* virl_web_vorbis_reserve(int32_t which, int32_t length) {
+  return streamAt(which) ? streamAt(which)->reserve(length) : nullptr;
 }
-// The open stream's channels, sample rate and length in frames (0 without one).
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_channels() { return virl::vorbis.channels; }
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_rate() { return virl::vorbis.rate; }
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_frames() { return virl::vorbis.frames; }
-// The next frames, planar (see VorbisStream::read).
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_read(float* out, int32_t maxFrames) {
-  return virl::vorbis.read(out, maxFrames);
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_vorbis_commit(int32_t which, int32_t length) {
+  if (streamAt(which)) streamAt(which)->commit(length);
 }
-extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_vorbis_close() { virl::vorbis.close(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_vorbis_end(int32_t which) {
+  if (streamAt(which)) streamAt(which)->endInput();
+}
+// 1 once the stream's headers are in (decoding no audio).
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_headers(int32_t which) {
+  return streamAt(which) && streamAt(which)->headersIn() ? 1 : 0;
+}
+// The bytes committed from now on are the file's from offset on (a double:
+// JavaScript's number; whole and not negative).
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_vorbis_restart(int32_t which, double offset) {
+  if (streamAt(which) && offset >= 0 && offset < 9.0e15) streamAt(which)->restartAt(static_cast<int64_t>(offset));
+}
+// The stream's channels and sample rate, 0 until its headers are in.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_channels(int32_t which) {
+  return streamAt(which) ? streamAt(which)->channels() : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_rate(int32_t which) {
+  return streamAt(which) ? streamAt(which)->rate() : 0;
+}
+// The next frames, planar (see VorbisStream::read: > 0 frames, 0 needs bytes,
+// -1 ended, -2 failed), and the file's frame of the first of them.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t virl_web_vorbis_read(int32_t which, float* out, int32_t maxFrames) {
+  return streamAt(which) ? streamAt(which)->read(out, maxFrames) : virl::VorbisStream::kFailed;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double virl_web_vorbis_position(int32_t which) {
+  return streamAt(which) ? static_cast<double>(streamAt(which)->position()) : -1;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void virl_web_vorbis_close(int32_t which) {
+  if (streamAt(which)) streamAt(which)->close();
+}

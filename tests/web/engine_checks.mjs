@@ -18,7 +18,7 @@
 // tests' recorder (page_recorder.mjs, which the Chromium checks install
 // through the DevTools protocol instead), keeping window.virlStats from the
 // page's hook. /sim/NAMES/... serves the site with those shortfalls (and
-// 'badtrack': virl.data with its track zeroed), /nodata/... without virl.data,
+// 'badtrack': virl.ogg zeroed), /nodata/... without virl.data,
 // /slow/... with the program coming 2 s late.
 // VIRL_ENGINES_SERIAL=1 runs the lanes (below) one after the other;
 // VIRL_TRACE=1 prints every wait for the page as it begins.
@@ -59,17 +59,10 @@ for (const line of fs.readFileSync(nativeHashPath, 'utf8').split('\n')) {
 
 // ---- the site, served with the probe ----
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.ogg': 'audio/ogg' };
 const probe = fs.readFileSync(path.join(here, 'probe.js'), 'utf8');
-// virl.data with the track's bytes zeroed (where they lie is in virl.js):
-// a track no decoder can read.
-function zeroTrack(data) {
-  const script = fs.readFileSync(path.join(siteDir, 'virl.js'), 'utf8');
-  const m = /"filename":\s*"\/data\/tirrowave\.ogg",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/.exec(script);
-  const copy = Buffer.from(data);
-  if (m) copy.fill(0, Number(m[1]), Number(m[2]));
-  return copy;
-}
+// The track with its bytes zeroed: a track no decoder can read.
+const zeroTrack = (data) => Buffer.alloc(data.length);
 // Under /slow/ the program (virl.wasm) comes this much later, so that a
 // press lands before the program is ready.
 const kSlowProgramMs = 2000;
@@ -91,7 +84,7 @@ const server = http.createServer(async (request, response) => {
     return;
   }
   let body = fs.readFileSync(file);
-  if (url === '/virl.data' && simulate.split('+').includes('badtrack')) body = zeroTrack(body);
+  if (url === '/virl.ogg' && simulate.split('+').includes('badtrack')) body = zeroTrack(body);
   if (url === '/index.html')
     body = String(body).replace('<head>', `<head>\n<script>${probe.replaceAll('%SIMULATE%', simulate)}</script>\n` +
       `<script>(${recordPage})();</script>`);

@@ -115,7 +115,7 @@ async function analyse(actions) {
   for (const block of heard.blocks) rec.set(block.samples, block.frame - first);
 
   if (!heard.reference) {
-    const bytes = Module.FS.readFile('data/tirrowave.ogg');
+    const bytes = new Uint8Array(await (await fetch('virl.ogg')).arrayBuffer());
     const trackRate = virlHook.facts.audioRateHz;  // as the page decodes it
     const track = await new OfflineAudioContext(2, 1, trackRate).decodeAudioData(bytes.slice().buffer);
     const offline = new OfflineAudioContext(1, Math.ceil(track.duration * rate), rate);

@@ -1,7 +1,7 @@
 // What the page does where an engine falls short (called by engine_checks.mjs):
 // the shortfalls simulated in Chromium by the probe (a context kept
 // suspended, a refused decode, no element Fullscreen API), a track neither
-// decoder can read (the server zeroes it in virl.data), the real one where
+// decoder can read (the server zeroes virl.ogg), the real one where
 // it occurs (Firefox with no sound server), the line before the press on a
 // touch screen and with keys; and every #t= form, good and bad, in one table.
 // The show must never stand still and the page must say what is missing in
@@ -85,21 +85,26 @@ export async function shortfalls(shared) {
       await tab.screenshot(shotPath('nodecode'));
     }],
     ['two decoders', '', {}, async (tab) => {
-      // The page's decoder against the browser's, sample for sample.
+      // The track as the page streams it, block after block, against the
+      // browser's own decoding of the whole file, sample for sample.
       const compared = await tab.eval(async () => {
-        const bytes = Module.FS.readFile('data/tirrowave.ogg');
-        const own = await (await import('./decode.js')).ownDecode(bytes);
-        const context = new OfflineAudioContext(2, 1, own.sampleRate);
-        const theirs = await context.decodeAudioData(bytes.slice().buffer);
-        let worst = 0;
-        for (let c = 0; c < 2; ++c) {
-          const a = own.getChannelData(c), b = theirs.getChannelData(c);
-          for (let i = 0; i < Math.min(a.length, b.length); ++i) worst = Math.max(worst, Math.abs(a[i] - b[i]));
+        const { track } = await import('./decode.js');
+        for (let i = 0; i < 600 && !track.ended && !track.failed; ++i) await new Promise((r) => setTimeout(r, 50));
+        const bytes = await (await fetch('virl.ogg')).arrayBuffer();
+        const theirs = await new OfflineAudioContext(2, 1, track.rate || 22050).decodeAudioData(bytes);
+        let worst = 0, at = 0;
+        for (const block of track.blocks) {
+          for (let c = 0; c < 2; ++c) {
+            const a = block.getChannelData(c), b = theirs.getChannelData(c);
+            for (let i = 0; i < a.length && at + i < b.length; ++i) worst = Math.max(worst, Math.abs(a[i] - b[at + i]));
+          }
+          at += block.length;
         }
-        return { own: own.length, theirs: theirs.length, rate: own.sampleRate, channels: own.numberOfChannels, worst };
+        return { own: track.length, blocks: at, theirs: theirs.length, rate: track.rate, channels: track.channels, worst };
       });
-      check('the page\'s Vorbis decoder gives the browser\'s samples',
-        compared.own === compared.theirs && compared.channels === 2 && compared.worst < 2e-3, JSON.stringify(compared));
+      check('the page\'s streamed Vorbis decoding gives the browser\'s samples',
+        compared.own === compared.theirs && compared.blocks === compared.own && compared.channels === 2 &&
+        compared.worst < 2e-3, JSON.stringify(compared));
     }],
     ['bad track', 'nodecode+badtrack', {}, async (tab) => {
       await tab.click('#start');

@@ -18,10 +18,11 @@
 //                               point it was due at, detail.drawnMs, the clock
 //                               reading when it was drawn (ms of the page's clock)
 //                      'ended'  the show ended
-//                      'decoded' the track is decoded: detail.by is the
-//                               decoder, 'browser' (decodeAudioData), 'page'
-//                               (the page's own, vorbis.js) or 'none' (the
-//                               show plays silent)
+//                      'decoded' the whole track has arrived and is
+//                               decoded: detail.by is 'page' (the page's
+//                               own decoder, vorbis.js), or 'none' when it
+//                               could not be fetched or decoded (the show
+//                               plays silent)
 //                      'fullscreen' the page asked the browser for fullscreen
 //                               (detail.on true) or to leave it (false)
 //   state            the page's state (state.js), to read
@@ -31,7 +32,8 @@
 //   songMs()         the program's song time now, ms (what the picture's clock reads)
 //   shownMs()        song time of the frame the picture stands at, ms (-1 outside a run)
 //   paused()         whether the player is paused
-//   trackMs()        the track's length, ms (heard song times wrap at it)
+//   trackMs()        the track's length, ms (heard song times wrap at it), Infinity until all of it
+//                    is decoded, 0 without a track
 //   measures()       the program's measures: { preparedFrames, savedBytes,
 //                    prepareMs, turnsMs, presentMs, lastFrame, lastPatternFrame }
 //   setPrepare(on)   turns the program's preparation of seeks off or on from

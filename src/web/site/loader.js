@@ -5,13 +5,16 @@
 // fails). The loader tells the state how much of the files has arrived (the
 // start button counts it, controls.js); once the program has loaded and its
 // facts are read, it loads the production ahead of the press and then the
-// program is ready (a press kept meanwhile starts the show).
+// program is ready (a press kept meanwhile starts the show). The music
+// (virl.ogg) is fetched once the program and its data are in, so that it
+// never shares the line with them, and streams in while the show plays
+// (decode.js).
 import { facts, loadProgram, readFacts } from './program.js';
 import { programReady } from './player.js';
 import { update } from './state.js';
 import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
-import { AudioContextType, OfflineContextType } from './decode.js';
+import { AudioContextType, OfflineContextType, decoderReady, fetchTrack } from './decode.js';
 import { limitDelay } from './volume.js';
 import { showMessage } from './message.js';
 
@@ -85,8 +88,8 @@ export async function load(virlPage) {
     },
     printErr: (line) => console.warn(line),
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
-    // The facts first (the music's decoding, which the program starts right
-    // after, reads its rate from them); the rest in a task of its own, as
+    // The facts first (the music's seek stream estimates its bytes per frame
+    // from them); the rest in a task of its own, as
     // starting the program took long enough already on a slow phone.
     onRuntimeInitialized() {
       readFacts();
@@ -94,6 +97,7 @@ export async function load(virlPage) {
         limitDelay();
         sizeCanvas(facts.screenWidth, facts.screenHeight);
         buildMarks();
+        decoderReady();
         loadProgram().then(programReady);
       }, 0);
     },
@@ -134,6 +138,10 @@ export async function load(virlPage) {
     refuse(failure);
     return;
   }
+  // Once the music is in too, the page has all its files: the packed site's
+  // service worker is registered then (index.html), its install finding
+  // them in the browser's cache.
+  fetchTrack(servedName('virl.ogg'), expectedBytes('virl.ogg')).then(() => dispatchEvent(new Event('virl-files-in')));
   Module.getPreloadedPackage = () => loaded['virl.data'];
   Module.wasmBinary = loaded['virl.wasm'];
   const script = document.createElement('script');

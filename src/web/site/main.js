@@ -9,8 +9,9 @@
 //   message.js        the message line
 //   icons.js          the buttons' pictures
 //   screen.js         the canvas, the picture's size, fullscreen or filling the window
-//   vorbis.js         the page's own Ogg Vorbis decoding (the program's stb_vorbis)
-//   decode.js         the music's decoding, once per track: the browser's decoder, else the page's own
+//   vorbis.js         the page's own Ogg Vorbis decoder (the program's stb_vorbis), fed as the file arrives
+//   decode.js         the music streamed: fetched beside the program, decoded as it arrives into blocks
+//   track_chain.js    the track played as a chain of its blocks, joined sample for sample
 //   volume.js         the volume, mute and audio delay, remembered between visits; the gain node
 //   sound_line.js     the line about the sound when the show plays without it
 //   output_time.js    the context time heard now, from an engine's output timestamps (a pure reading)

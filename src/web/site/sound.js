@@ -1,7 +1,9 @@
 // The clock and the sound: the page's heard-time clock, which the program
 // reads as its tick count (virl_web_now_ms), and the music through Web Audio:
-// the context, playing, pausing (decoding: decode.js; volume, mute and audio
-// delay: volume.js; the line about the sound: sound_line.js). Song time is
+// the context, playing, pausing (the track streamed and decoded as it
+// arrives: decode.js; played as a chain of its blocks: track_chain.js;
+// volume, mute and audio delay: volume.js; the line about the sound:
+// sound_line.js). Song time is
 // the program's, measured on this clock; this module keeps none of its own
 // and asks the program (program.js) for it on a pause. Its state is one
 // object, `sound`, written here alone. What waits for a start to be heard
@@ -20,14 +22,21 @@
 // the clock at the moment its end is heard (stopForPause); player.js hands
 // the pause to the program then.
 //
+// While the track is still arriving, a start (or a seek) at a place that has
+// not been decoded yet waits for it, the clock standing still and the
+// picture held, and plays when it is in; if the sound runs out in play (the
+// network slower than the music), the clock stops where the sound ends and
+// the track starts again from there when the next block is in.
+//
 // When the sound cannot play the show still does, silent, with a line saying
-// so: a track no decoder reads; an audio context that does not run leaves the
+// so: a track that cannot be fetched or decoded; an audio context that does not run leaves the
 // clock on (or hands it back to) the page's own clock until a tap or key has
 // it run, and then the track starts at the song time of that moment.
 import { state } from './state.js';
 import { songMs } from './program.js';
 import { notify } from './hook.js';
-import { AudioContextType, decodeTrack } from './decode.js';
+import { AudioContextType, framePlayable, onTrackBlock, requestFrame, track as streamed } from './decode.js';
+import { chainPlaying, makeChain, startChain, stopChain, topUp } from './track_chain.js';
 import { forgetSoundLine, noteSound, soundJoined, soundWaits, waitForSound } from './sound_line.js';
 import { volumeNode } from './volume.js';
 import { endTime, kSettleS, makeOutputReader, mayAsk, noteStampBeforeRunning, readHeard, renderTime,
@@ -40,14 +49,17 @@ const kStampWaitMs = 2000;
 const kStampPollMs = 5;
 // A start at a render time read from the stamps goes this far ahead of it (one render quantum and some).
 const kStartLeadS = 0.005;
+// While a start waits for its place in the track to arrive, how often the picture asks again.
+const kPendingPollMs = 20;
 
 const sound = Object.seal({
   audio: null,              // the AudioContext, made on the first press of start
   triedAudio: false,        // made or tried (an engine may have no sound device at all)
   gain: null,               // the volume (volume.js's node), between the track and the output
-  track: null,              // the track being played (an AudioBuffer), null: the show plays silent
-  source: null,             // the node playing it, null while nothing plays
-  sourceStart: 0,           // the context time it starts at, s
+  track: null,              // the track being played (decode.js's), null: the show plays silent
+  chain: makeChain(),       // its blocks playing (track_chain.js)
+  pendingSongMs: null,      // a start waiting for its place in the track to arrive (song ms), else null
+  sourceStart: 0,           // the context time the chain starts at, s
   sourceOffset: 0,          // its offset in the track there, s
   trackPaused: false,       // the player is paused: the track waits to resume
   pausedSongMs: 0,          // where the track resumes, song ms
@@ -105,6 +117,10 @@ export function nowMs() {
   // A pause waiting for its sound's end: song time goes no further than that
   // end, even if the pause reaches the program late.
   if (sound.stopTime !== null) t = Math.min(t, sound.audioBaseMs + (sound.stopTime - sound.audioBaseContext) * 1000);
+  // The sound ran out (or will, where the chain ends): no further than that.
+  const starved = sound.chain.starvedAt;
+  if (starved !== null) t = Math.min(t, sound.audioBaseMs + (starved - sound.audioBaseContext) * 1000);
+  if (sound.pendingSongMs !== null) t = sound.lastMs;  // a start waits for its sound
   if (t < sound.lastMs) t = sound.lastMs;
   sound.lastMs = t;
   return t;
@@ -136,8 +152,9 @@ function toPageClock() {
 // waking) the start is not heard yet: asked again shortly, for at most
 // kStampWaitMs after the start.
 export function msUntilHeard() {
+  if (sound.pendingSongMs !== null) return kPendingPollMs;
   if (sound.awaitedTime === null) return 0;
-  if (!sound.source) {
+  if (!chainPlaying(sound.chain)) {
     sound.awaitedTime = null;
     return 0;
   }
@@ -155,10 +172,11 @@ export function msUntilHeard() {
 
 // The song time being heard now, ms, or null when nothing plays.
 export function heardSongMs() {
-  if (!sound.source || sound.trackPaused) return null;
+  if (!chainPlaying(sound.chain) || sound.trackPaused) return null;
   const heard = heardTime();
   if (heard < sound.sourceStart) return null;
-  return ((sound.sourceOffset + heard - sound.sourceStart) % sound.track.duration) * 1000;
+  if (sound.chain.starvedAt !== null && heard >= sound.chain.starvedAt) return null;
+  return ((sound.sourceOffset + heard - sound.sourceStart) % sound.track.durationS) * 1000;
 }
 
 // ---- the audio context ----
@@ -190,32 +208,62 @@ export function openAudio() {
 // The program's sound device: there is one for every run, silent without a context.
 export const audioOpen = () => state.running;
 export const audioContext = () => sound.audio;
-export const trackMs = () => (sound.track ? sound.track.duration * 1000 : 0);
+// The track's length, ms: Infinity while it is still arriving, 0 without one.
+export const trackMs = () => (sound.track ? sound.track.durationS * 1000 : 0);
 
 // ---- the track ----
 
-// Starts decoding the track at path in the program's files (once per path,
-// decode.js); 0 while decoding, then 1, and the track to play is set. A
-// track neither decoder reads still counts as loaded: the show plays silent
-// and says so (never a stop with the program's own error).
+// The track (the program has one, streamed beside it: decode.js; path is
+// its name in the program's files): 0 until its start has arrived and is
+// decoded, then 1, and the track to play is set. A track that cannot be
+// fetched or decoded still counts as loaded: the show plays silent and says
+// so (never a stop with the program's own error).
 export function loadTrack(path) {
-  const entry = decodeTrack(path);
-  if (entry.state === 1) {
-    sound.track = sound.audio ? entry.buffer : null;
-    if (!state.running) return 1;  // decoded before the press: the run's load says the rest
+  void path;
+  if (streamed.state === 1) {
+    sound.track = sound.audio && !streamed.failed ? streamed : null;
+    if (!state.running) return 1;  // arrived before the press: the run's load says the rest
     if (!sound.audio) noteSound('this browser has no sound device: the show plays without sound');
     else if (!sound.track) noteSound('the music could not be decoded: the show plays without sound');
   }
-  return entry.state;
+  return streamed.state;
 }
 
 // Stops the track now (the sound already on its way to the output is still heard).
 export function stopTrack() {
-  if (sound.source) {
-    sound.source.stop();
-    sound.source.disconnect();
-    sound.source = null;
+  stopChain(sound.chain);
+  sound.pendingSongMs = null;
+}
+
+// A block of the track has arrived: the chain goes on with it; a start
+// that waited for it plays now; a chain that ran out starts again where its
+// sound ended. A track that failed while playing leaves the show silent.
+function blockArrived() {
+  if (!state.running || !sound.track) return;
+  if (streamed.failed) {
+    stopTrack();
+    toPageClock();
+    sound.track = null;
+    noteSound('the music could not be loaded: the show plays without sound');
+    return;
   }
+  if (sound.trackPaused) return;
+  if (sound.pendingSongMs !== null) {
+    if (framePlayable(frameOf(sound.pendingSongMs))) startSource(sound.pendingSongMs);
+    return;
+  }
+  topUp(sound.chain);
+}
+onTrackBlock(blockArrived);
+// The chain's next block came too late to join on (track_chain.js): the
+// clock stopped where the sound ended, and the track starts again there.
+sound.chain.onRunOut = () => setTimeout(() => {
+  if (state.running && sound.track && chainPlaying(sound.chain) && !sound.trackPaused) startSource(songMs());
+}, 0);
+
+// The track frame of song time songMs (past the track's end: from its start again).
+function frameOf(songMs) {
+  return Math.round((Math.max(0, songMs) / 1000) * sound.track.rate) % sound.track.length;  // Infinity until known
 }
 
 // Starts the track at songMs at the context's current time, heard one
@@ -225,24 +273,30 @@ export function stopTrack() {
 // (heard.js). The old track stops where the new one starts, so nothing of
 // the old place is heard after the new one begins.
 function startSource(songMs) {
+  const clock = nowMs();  // before the old chain goes: where it ran out bounds the clock
   stopTrack();
   if (sound.audio.state !== 'running') {
     waitForSound();  // no sound for now: the picture goes on on the page's clock
     return;
   }
   soundJoined();
-  sound.source = sound.audio.createBufferSource();
-  sound.source.buffer = sound.track;
-  sound.source.loop = true;
-  sound.source.connect(sound.gain);
+  const frame = frameOf(songMs);
+  if (!framePlayable(frame)) {
+    // Not arrived yet: the clock stands and the picture is held until it
+    // has (blockArrived), when this start is made again.
+    sound.pendingSongMs = songMs;
+    sound.lastMs = clock;
+    requestFrame(frame);
+    sound.onStart();
+    return;
+  }
   // Where the engine renders now (its currentTime may be a copy from before
   // a long task), a little ahead so that the start is not already past.
   const rendering = renderTime(sound.output, outputSample());
   const startAt = rendering > sound.audio.currentTime ? rendering + kStartLeadS : sound.audio.currentTime;
-  const clock = nowMs();
   sound.sourceStart = startAt;
-  sound.sourceOffset = (Math.max(0, songMs) / 1000) % sound.track.duration;
-  sound.source.start(startAt, sound.sourceOffset);
+  sound.sourceOffset = frame / sound.track.rate;
+  startChain(sound.chain, sound.audio, sound.gain, startAt, frame);
   sound.audioBaseMs = clock;
   sound.audioBaseContext = startAt;
   sound.clockFromAudio = true;
@@ -266,7 +320,7 @@ export function playTrack(songMs) {
 }
 
 // Whether the track plays (a pause then waits for its end to be heard, player.js).
-export const trackPlaying = () => sound.source !== null && !sound.trackPaused;
+export const trackPlaying = () => (chainPlaying(sound.chain) || sound.pendingSongMs !== null) && !sound.trackPaused;
 
 // A pause's first half: stops the track now and the clock at the moment the
 // stop is heard; returns the ms until then. player.js hands the pause to the
@@ -315,7 +369,7 @@ function onAudioState() {
     restartOutputReader(sound.output);
     if (soundWaits() && !sound.trackPaused) startSource(songMs());
     else if (soundWaits()) soundJoined();
-  } else if (sound.source || sound.clockFromAudio) {
+  } else if (chainPlaying(sound.chain) || sound.pendingSongMs !== null || sound.clockFromAudio) {
     // Stopped (an interruption): the picture goes on without the sound, on
     // the page's clock from the same reading, so song time carries on.
     stopTrack();
