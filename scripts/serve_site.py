@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Serves the packed site (scripts/pack_site.py) as a real web server would.
 
-  python3 scripts/serve_site.py DIR [PORT]     (PORT 0: any free port, printed)
+  python3 scripts/serve_site.py DIR [PORT] [--tls CERT KEY]     (PORT 0: any free port, printed)
 
 - A file's precompressed twin beside it (NAME.br, NAME.gz) is sent instead of
   it when the request's Accept-Encoding allows it, with Content-Encoding and
@@ -14,11 +14,16 @@
   poster) is revalidated on each use ("no-cache") through its ETag.
 - Only files under DIR are served; a name outside it, a folder or a missing
   file is 404. The twins themselves are not served under their own names.
-The first line on standard output is "serving DIR on http://127.0.0.1:PORT/".
+- With --tls it speaks HTTPS with the certificate and key in those PEM files
+  (browsers send "br" in Accept-Encoding only over HTTPS; a measurement's
+  own certificate is made with openssl req -x509).
+The first line on standard output is "serving DIR on http://127.0.0.1:PORT/"
+(https with --tls).
 """
 import http.server
 import os
 import re
+import ssl
 import sys
 import urllib.parse
 
@@ -164,13 +169,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) not in (2, 3) or not os.path.isdir(sys.argv[1]):
-        print('usage: serve_site.py DIR [PORT]', file=sys.stderr)
+    args = sys.argv[1:]
+    tls = None
+    if '--tls' in args:
+        at = args.index('--tls')
+        tls = args[at + 1:at + 3]
+        args = args[:at] + args[at + 3:]
+    if len(args) not in (1, 2) or not os.path.isdir(args[0]) or (tls is not None and len(tls) != 2):
+        print('usage: serve_site.py DIR [PORT] [--tls CERT KEY]', file=sys.stderr)
         return 2
-    Handler.root = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) == 3 else 8000
+    Handler.root = args[0]
+    port = int(args[1]) if len(args) == 2 else 8000
     server = http.server.ThreadingHTTPServer(('127.0.0.1', port), Handler)
-    print('serving %s on http://127.0.0.1:%d/' % (sys.argv[1], server.server_address[1]), flush=True)
+    if tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(tls[0], tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print('serving %s on %s://127.0.0.1:%d/' % (args[0], 'https' if tls else 'http', server.server_address[1]), flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

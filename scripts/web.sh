@@ -38,10 +38,18 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 bash scripts/deps.sh web || exit 1
 
 # The bytes a visit downloads: the page, its style and its script modules
-# (every .js of the site, virl.js among them), the pictures, the program, its data and the music.
+# (every .js of the site, virl.js among them), the pictures, the program, its
+# data and the music, each as the packed site sends it to a browser that
+# takes gzip (its .gz twin where it has one).
 download_size() {
-  du -cb "$site"/index.html "$site"/page.css "$site"/*.js "$site"/icon.png "$site"/poster.png "$site"/virl.wasm \
-    "$site"/virl.data "$site"/virl.ogg | tail -n 1 | cut -f1
+  local total=0 file raw packed
+  for file in "$site"/index.html "$site"/page.css "$site"/*.js "$site"/icon.png "$site"/poster.png "$site"/virl.wasm \
+      "$site"/virl.data "$site"/virl.ogg; do
+    raw=$(stat -c %s "$file")
+    packed=$(gzip -9 -n -c "$file" | wc -c)
+    total=$((total + (packed < raw ? packed : raw)))
+  done
+  echo "$total"
 }
 
 build_site() {
@@ -110,6 +118,17 @@ case $command in
     size=$(download_size)
     if [ "$size" -le "$max_download" ]; then echo "PASS download $size bytes (at most $max_download)"; count 0
     else echo "FAIL download $size bytes, more than $max_download"; count 1; fi
+
+    # The data package's pictures (written again by scripts/web_data.py,
+    # their pixels stored) against the generated ones, pixel for pixel.
+    differing=""
+    for picture in "$native"/data/*.png; do
+      name=$(basename "$picture")
+      pixels=$(compare -metric AE "$picture" "$web/webdata/$name" null: 2>&1)
+      [ "$pixels" = "0" ] || differing="$differing $name ($pixels)"
+    done
+    if [ -z "$differing" ]; then echo "PASS the data package's pictures have the generated pictures' pixels"; count 0
+    else echo "FAIL the data package's pictures differ from the generated ones:$differing"; count 1; fi
 
     echo "== Golden frames: browser build under Node against the desktop build"
     work=$(mktemp -d)

@@ -3,7 +3,8 @@
 // cache per run (a fresh profile), DevTools network and CPU emulation.
 //   node first_visit.mjs SITE_URL [--runs N] [--tables cold,second,tasks,far] [--quick] [--json FILE]
 // SITE_URL serves the site as a real server would (scripts/serve_site.py on
-// build-web/dist; or any server, to measure another build). Tables, each the
+// build-web/dist, over HTTPS with its --tls; or any server, to measure
+// another build). Tables, each the
 // median of N runs (3):
 //   - cold, for Slow 4G and Regular 3G at CPU 1x and 4x: navigation -> the
 //     poster shown, -> the show can start (the program ready: the hook's
@@ -38,6 +39,9 @@ if (!siteUrl) {
   process.exit(2);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Over HTTPS (scripts/serve_site.py --tls, a certificate of its own) the
+// browser is told to take the certificate: Chromium sends brotli only there.
+const launch = () => launchChromium(null, siteUrl.startsWith('https:') ? ['--ignore-certificate-errors'] : []);
 const median = (values) => {
   const known = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
   return known.length < values.length ? NaN : known[Math.floor(known.length / 2)];
@@ -143,7 +147,7 @@ async function workerActive(tab, timeoutMs) {
 }
 
 if (quick) {
-  const browser = await launchChromium(null);
+  const browser = await launch();
   const { result: first, tab } = await visit(browser, { network: networks['Slow 4G'], cpu: 1 });
   await workerActive(tab, 60000);
   const { result: again } = await visit(browser, { network: networks['Slow 4G'], cpu: 1, offline: true }, { timeoutMs: 20000 });
@@ -162,7 +166,7 @@ async function coldTable() {
     for (const cpu of [1, 4]) {
       const results = [];
       for (let i = 0; i < runs; i++) {
-        const browser = await launchChromium(null);
+        const browser = await launch();
         results.push((await visit(browser, { network: networks[name], cpu })).result);
         await browser.close();
       }
@@ -179,7 +183,7 @@ async function secondTable() {
   console.log(`\nsecond visit, Slow 4G, CPU 4x, median of ${runs}: navigation -> playing (s)`);
   const warm = [], offline = [];
   for (let i = 0; i < runs; i++) {
-    const browser = await launchChromium(null);
+    const browser = await launch();
     const first = await visit(browser, { network: null, cpu: 1 });
     await sleep(3000);  // the first visit's show plays on
     await workerActive(first.tab, 60000);
@@ -198,14 +202,14 @@ async function taskTable() {
   const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
   const cases = { link: [], seek: [], play: [] };
   for (let i = 0; i < runs; i++) {
-    let browser = await launchChromium(null);
+    let browser = await launch();
     const link = await visit(browser, { network: null, cpu: 6 }, { query: '#t=120' });
     await sleep(1000);
     let marks = await link.tab.page.evaluate(() => window.virlVisit);
     cases.link.push(longest(marks.longTasks, marks.press, marks.frame + 1000));
     await browser.close();
 
-    browser = await launchChromium(null);
+    browser = await launch();
     const run = await visit(browser, { network: null, cpu: 6 });
     await sleep(2000);
     const keyAt = await run.tab.page.evaluate(() => performance.now());
@@ -231,10 +235,10 @@ async function farTable() {
   for (const cpu of [1, 4]) {
     const link = [], seek = [];
     for (let i = 0; i < runs; i++) {
-      let browser = await launchChromium(null);
+      let browser = await launch();
       link.push((await visit(browser, { network: networks['Slow 4G'], cpu }, { query: '#t=120' })).result.frame);
       await browser.close();
-      browser = await launchChromium(null);
+      browser = await launch();
       const run = await visit(browser, { network: networks['Slow 4G'], cpu });
       await sleep(2000);
       const { page } = run.tab;

@@ -3,7 +3,8 @@
 # the platform seam from src/web instead of the *_desktop.cpp files, and no
 # offline renderer. Two programs:
 #   site/virl.{js,wasm,data}  the page's program; the data package holds the
-#                             pictures, meshes and pattern data;
+#                             pictures (their pixels stored: web_data.py),
+#                             meshes and pattern data;
 #   site/virl.ogg             the soundtrack, apart: the page streams it while
 #                             the show plays (decoded as it arrives);
 #   virl_hashes.js            the hash run for Node (one file, host files).
@@ -47,16 +48,30 @@ set_source_files_properties(${VIRL_WEB_VORBIS_SOURCES} PROPERTIES INCLUDE_DIRECT
 # The decoder is someone else's code: its warnings are not ours to fix.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/web/stb_vorbis_unit.c PROPERTIES COMPILE_OPTIONS "-w")
 
+# The data package's copy of data/ (scripts/web_data.py): the same files,
+# the pictures written again with their pixels stored instead of deflated,
+# which the site's brotli and gzip twins compress better (and the page's PNG
+# decoder reads at once). Remade when the generator writes the data anew.
+find_program(VIRL_PYTHON python3 REQUIRED)
+set(VIRL_WEB_PACKAGE_DIR ${CMAKE_BINARY_DIR}/webdata)
+file(GLOB VIRL_WEB_DATA_FILES CONFIGURE_DEPENDS ${VIRL_WEB_DATA_DIR}/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/webdata.stamp
+  COMMAND ${VIRL_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web_data.py ${VIRL_WEB_DATA_DIR} ${VIRL_WEB_PACKAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/webdata.stamp
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web_data.py ${VIRL_WEB_DATA_FILES})
+add_custom_target(webdata DEPENDS ${CMAKE_BINARY_DIR}/webdata.stamp)
+
 # The page's program. Asyncify lets the start-up hand control back to the
 # browser between loading steps and while the music decodes.
 add_executable(virl ${CMAKE_SOURCE_DIR}/src/web/web_main.cpp ${CMAKE_SOURCE_DIR}/src/web/web_facts.cpp
   ${VIRL_WEB_VORBIS_SOURCES})
 target_link_libraries(virl PRIVATE virlweb)
 set_target_properties(virl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VIRL_SITE_DIR} SUFFIX ".js"
-  LINK_DEPENDS ${VIRL_WEB_JS_LIBRARY})
+  LINK_DEPENDS "${VIRL_WEB_JS_LIBRARY};${CMAKE_BINARY_DIR}/webdata.stamp")
+add_dependencies(virl webdata)
 target_link_options(virl PRIVATE
   --js-library ${VIRL_WEB_JS_LIBRARY}
-  "SHELL:--preload-file ${VIRL_WEB_DATA_DIR}@data"
+  "SHELL:--preload-file ${VIRL_WEB_PACKAGE_DIR}@data"
   "SHELL:--exclude-file *.stamp"
   "SHELL:--exclude-file *.ogg"
   -sENVIRONMENT=web

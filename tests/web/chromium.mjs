@@ -6,12 +6,12 @@
 // package-lock.json, the one npm install of both (npm ci in tests/web).
 import puppeteer from 'puppeteer-core';
 
-export function launchChromium(windowSize = '960,720') {
+export function launchChromium(windowSize = '960,720', extraArgs = []) {
   return puppeteer.launch({
     executablePath: process.env.VIRL_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-      ...(windowSize ? [`--window-size=${windowSize}`] : [])],
+      ...(windowSize ? [`--window-size=${windowSize}`] : []), ...extraArgs],
   });
 }
 
