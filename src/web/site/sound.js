@@ -51,6 +51,10 @@ const kStampPollMs = 5;
 const kStartLeadS = 0.005;
 // While a start waits for its place in the track to arrive, how often the picture asks again.
 const kPendingPollMs = 20;
+// A context asked to run this recently (the press made it) is waited for by
+// a start, the picture held, before the show goes on without the sound: an
+// engine takes a moment to open its output.
+const kRunWaitMs = 1000;
 
 const sound = Object.seal({
   audio: null,              // the AudioContext, made on the first press of start
@@ -58,7 +62,8 @@ const sound = Object.seal({
   gain: null,               // the volume (volume.js's node), between the track and the output
   track: null,              // the track being played (decode.js's), null: the show plays silent
   chain: makeChain(),       // its blocks playing (track_chain.js)
-  pendingSongMs: null,      // a start waiting for its place in the track to arrive (song ms), else null
+  pendingSongMs: null,      // a start waiting for its place in the track, or for the context to run (song ms), else null
+  askedAt: -Infinity,       // performance.now() when the context was last asked to run, ms
   sourceStart: 0,           // the context time the chain starts at, s
   sourceOffset: 0,          // its offset in the track there, s
   trackPaused: false,       // the player is paused: the track waits to resume
@@ -140,6 +145,16 @@ export function startClock(fromMs) {
   forgetSoundLine();
 }
 
+// A start that waited for the context in vain: the clock goes on from where
+// it stood, on the page's own, and the show without the sound.
+function givePendingUp() {
+  const t = nowMs();
+  sound.pendingSongMs = null;
+  sound.clockFromAudio = false;
+  sound.clockOrigin = performance.now() - t;
+  waitForSound();
+}
+
 // The clock goes back to the page's own, continuing from its latest reading.
 function toPageClock() {
   if (!sound.clockFromAudio) return;
@@ -152,7 +167,11 @@ function toPageClock() {
 // waking) the start is not heard yet: asked again shortly, for at most
 // kStampWaitMs after the start.
 export function msUntilHeard() {
-  if (sound.pendingSongMs !== null) return kPendingPollMs;
+  if (sound.pendingSongMs !== null) {
+    if (sound.audio.state === 'running' || performance.now() - sound.askedAt < kRunWaitMs) return kPendingPollMs;
+    givePendingUp();  // the context did not come: the show goes on silent
+    return 0;
+  }
   if (sound.awaitedTime === null) return 0;
   if (!chainPlaying(sound.chain)) {
     sound.awaitedTime = null;
@@ -200,6 +219,7 @@ export function openAudio() {
     }
   }
   if (sound.audio && sound.audio.state !== 'running') {
+    sound.askedAt = performance.now();
     const resumed = sound.audio.resume();
     if (resumed && resumed.catch) resumed.catch(() => {});
   }
@@ -275,21 +295,24 @@ function frameOf(songMs) {
 function startSource(songMs) {
   const clock = nowMs();  // before the old chain goes: where it ran out bounds the clock
   stopTrack();
-  if (sound.audio.state !== 'running') {
+  const running = sound.audio.state === 'running';
+  if (!running && performance.now() - sound.askedAt >= kRunWaitMs) {
     waitForSound();  // no sound for now: the picture goes on on the page's clock
     return;
   }
-  soundJoined();
   const frame = frameOf(songMs);
-  if (!framePlayable(frame)) {
-    // Not arrived yet: the clock stands and the picture is held until it
-    // has (blockArrived), when this start is made again.
+  if (!running || !framePlayable(frame)) {
+    // The context not running yet, or the place not arrived: the clock
+    // stands and the picture is held until they are (onAudioState,
+    // blockArrived), when this start is made again.
     sound.pendingSongMs = songMs;
     sound.lastMs = clock;
+    if (running) soundJoined();
     requestFrame(frame);
     sound.onStart();
     return;
   }
+  soundJoined();
   // Where the engine renders now (its currentTime may be a copy from before
   // a long task), a little ahead so that the start is not already past.
   const rendering = renderTime(sound.output, outputSample());
@@ -358,6 +381,7 @@ export function resumeTrack() {
 export function askSoundAgain() {
   const audio = sound.audio;
   if (!soundWaits() || !audio || audio.state === 'running' || audio.state === 'closed') return;
+  sound.askedAt = performance.now();
   const resumed = audio.resume();
   if (resumed && resumed.catch) resumed.catch(() => {});
 }
@@ -367,7 +391,8 @@ function onAudioState() {
   if (!state.running || !sound.track) return;
   if (sound.audio.state === 'running') {
     restartOutputReader(sound.output);
-    if (soundWaits() && !sound.trackPaused) startSource(songMs());
+    if (sound.pendingSongMs !== null && !sound.trackPaused) startSource(sound.pendingSongMs);
+    else if (soundWaits() && !sound.trackPaused) startSource(songMs());
     else if (soundWaits()) soundJoined();
   } else if (chainPlaying(sound.chain) || sound.pendingSongMs !== null || sound.clockFromAudio) {
     // Stopped (an interruption): the picture goes on without the sound, on
