@@ -87,6 +87,10 @@ export async function load(virlPage) {
       showMessage(/^(Mix_|SDL_|Error initializing)/.test(line) ? 'The show could not start: reload the page to try again.' : line);
     },
     printErr: (line) => console.warn(line),
+    // With a status callback virl.js starts the program (its runtime, then
+    // main) in a task after the one that instantiated it, instead of in that
+    // same task (about 150 ms at 6x CPU throttling); its texts are not shown.
+    setStatus: () => {},
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
     // The facts first (the music's seek stream estimates its bytes per frame
     // from them); the rest in a task of its own, as
