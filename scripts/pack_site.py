@@ -14,7 +14,7 @@
   that the browser requests the whole module graph at once instead of level
   by level.
 - Stable names, revalidated by the server on each visit: index.html, the icon
-  and poster (a share preview names them), sw.js and virl.webmanifest.
+  and posters (a share preview names them), sw.js and virl.webmanifest.
 - sw.js is SERVICE_WORKER with its version (the hash of all the hashed
   names) and its list of files put in front; the manifest names the icon at
   192 and 512 pixels, enlarged from the 64-pixel one without smoothing.
@@ -96,7 +96,7 @@ def main():
     for name in modules:
         names[name] = folder + '/' + name
         write(os.path.join(staging, names[name]), read(os.path.join(site, name)))
-    for name in ('icon.png', 'poster.png'):
+    for name in ('icon.png', 'poster.png', 'poster.webp'):
         shutil.copyfile(os.path.join(site, name), os.path.join(staging, name))
     for size in (192, 512):
         subprocess.run(['convert', os.path.join(site, 'icon.png'), '-filter', 'point', '-resize', '%dx%d' % (size, size),
@@ -137,7 +137,7 @@ def main():
                         "{ once: true });</script>\n</body>")
     write(os.path.join(staging, 'index.html'), page.encode())
 
-    cached = sorted(['./', 'icon.png', 'poster.png', 'icon-192.png', 'icon-512.png', 'virl.webmanifest'] +
+    cached = sorted(['./', 'icon.png', 'poster.webp', 'icon-192.png', 'icon-512.png', 'virl.webmanifest'] +
                     list(names.values()))
     version = content_hash('\n'.join(cached).encode() + read(os.path.join(staging, 'index.html')))
     worker = ('// The packed site\'s version and files (scripts/pack_site.py).\n'

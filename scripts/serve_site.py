@@ -32,7 +32,7 @@ TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
     '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
     '.json': 'application/json', '.webmanifest': 'application/manifest+json',
-    '.ogg': 'audio/ogg', '.data': 'application/octet-stream',
+    '.ogg': 'audio/ogg', '.data': 'application/octet-stream', '.webp': 'image/webp',
 }
 TWINS = (('br', '.br'), ('gzip', '.gz'))
 

@@ -43,7 +43,7 @@ bash scripts/deps.sh web || exit 1
 # takes gzip (its .gz twin where it has one).
 download_size() {
   local total=0 file raw packed
-  for file in "$site"/index.html "$site"/page.css "$site"/*.js "$site"/icon.png "$site"/poster.png "$site"/virl.wasm \
+  for file in "$site"/index.html "$site"/page.css "$site"/*.js "$site"/icon.png "$site"/poster.webp "$site"/virl.wasm \
       "$site"/virl.data "$site"/virl.ogg; do
     raw=$(stat -c %s "$file")
     packed=$(gzip -9 -n -c "$file" | wc -c)

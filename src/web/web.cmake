@@ -91,10 +91,12 @@ foreach(file ${VIRL_SITE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/src/web/site/${file})
   list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/${file})
 endforeach()
-# The favicon is the desktop icon the generator draws; the poster (behind the
-# start button, and the share preview) is the desktop program's screenshot of
-# a title frame at twice the size. Both come from the desktop build that made
-# the data.
+# The favicon is the desktop icon the generator draws; the share preview
+# (poster.png) is the desktop program's screenshot of a title frame at twice
+# the size; the poster behind the start button (poster.webp) is the same
+# frame at its own size, lossless WebP (43 KB instead of 77 KB on a slow
+# line; the page enlarges it without smoothing). All come from the desktop
+# build that made the data.
 get_filename_component(VIRL_WEB_NATIVE_DIR ${VIRL_WEB_DATA_DIR} DIRECTORY)
 set(VIRL_POSTER_MS 22011)
 add_custom_command(OUTPUT ${VIRL_SITE_DIR}/icon.png
@@ -105,12 +107,20 @@ add_custom_command(OUTPUT ${VIRL_SITE_DIR}/poster.png
     ${VIRL_WEB_NATIVE_DIR}/virl --scale 2 --screenshot ${VIRL_POSTER_MS} ${VIRL_SITE_DIR}/poster.png
   WORKING_DIRECTORY ${VIRL_WEB_NATIVE_DIR}
   DEPENDS ${VIRL_WEB_NATIVE_DIR}/virl)
+find_program(VIRL_CONVERT convert REQUIRED)
+add_custom_command(OUTPUT ${VIRL_SITE_DIR}/poster.webp
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    ${VIRL_WEB_NATIVE_DIR}/virl --scale 1 --screenshot ${VIRL_POSTER_MS} ${CMAKE_BINARY_DIR}/poster-1x.png
+  COMMAND ${VIRL_CONVERT} ${CMAKE_BINARY_DIR}/poster-1x.png -define webp:lossless=true ${VIRL_SITE_DIR}/poster.webp
+  WORKING_DIRECTORY ${VIRL_WEB_NATIVE_DIR}
+  DEPENDS ${VIRL_WEB_NATIVE_DIR}/virl)
 # The soundtrack is served beside the program, not inside its data: the show
 # starts with its first seconds and the rest arrives while it plays.
 add_custom_command(OUTPUT ${VIRL_SITE_DIR}/virl.ogg
   COMMAND ${CMAKE_COMMAND} -E copy ${VIRL_WEB_DATA_DIR}/tirrowave.ogg ${VIRL_SITE_DIR}/virl.ogg
   DEPENDS ${VIRL_WEB_DATA_DIR}/tirrowave.ogg)
-list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/icon.png ${VIRL_SITE_DIR}/poster.png ${VIRL_SITE_DIR}/virl.ogg)
+list(APPEND VIRL_SITE_OUTPUTS ${VIRL_SITE_DIR}/icon.png ${VIRL_SITE_DIR}/poster.png ${VIRL_SITE_DIR}/poster.webp
+  ${VIRL_SITE_DIR}/virl.ogg)
 add_custom_target(sitefiles ALL DEPENDS ${VIRL_SITE_OUTPUTS})
 
 # The hash run under Node, reading the host's files directly.
