@@ -34,7 +34,7 @@ export const AudioContextType = window.AudioContext || window.webkitAudioContext
 export const OfflineContextType = window.OfflineAudioContext || window.webkitOfflineAudioContext;
 
 export const kBlockFrames = 1 << 15;
-const kSliceMs = 5;
+const kSliceMs = 2;
 const kAheadS = 10;
 const kIdleMs = 100;
 const kNearBytes = 96 * 1024;      // a place this close beyond the arrived bytes is left to the main stream
