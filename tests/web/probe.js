@@ -20,7 +20,7 @@
   };
   window.addEventListener('error', (e) => probe.errors.push('uncaught: ' + (e.message || e.type)));
   window.addEventListener('unhandledrejection', (e) => probe.errors.push('unhandled rejection: ' + String(e.reason)));
-  // Which decoder read the track ('browser', 'page' or 'none'), from the page's hook.
+  // Which decoder read the track ('page' or 'none'), from the page's hook, once all of it is in.
   probe.decoder = '';
   document.addEventListener('DOMContentLoaded', () => {
     if (window.virlHook) virlHook.listen((event, detail) => { if (event === 'decoded') probe.decoder = detail.by; });

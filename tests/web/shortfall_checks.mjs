@@ -78,7 +78,9 @@ export async function shortfalls(shared) {
       const playing = await waitState(tab, (s) => s.frames > 30, 30000);
       await sleep(1000);
       const step = playing ? await tab.eval(stepSince, 0) : null;
-      const s = await tab.eval(pageState);
+      // The page's decoder says so once the whole track is in: the rest of
+      // it decodes while the show plays, a slice at a time.
+      const s = (await waitState(tab, (t) => t.decoder !== '', 60000)) || await tab.eval(pageState);
       check('a refused decode: the page decodes the track itself and plays it in step, saying nothing',
         playing !== null && s.decoder === 'page' && s.audio === 'running' && step !== null && step <= 30 && s.message === '',
         `decoder ${s.decoder}, audio ${s.audio}, sound within ${step} ms of the picture (nine frames in ten) ${s.message}`);

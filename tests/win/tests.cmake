@@ -1,7 +1,7 @@
 # The Windows build's unit tests (included by src/win/win.cmake): the
 # engine's tests that need no Linux platform, and the Windows layer's own
-# (tests/win). Left out: what tests SDL_mixer, SDL_image, libpng or the
-# desktop's sound clock, and the desktop's test entry and PNG fixture writer,
+# (tests/win). Left out: what tests SDL_mixer, SDL_image, libpng, the
+# browser's streaming decoder or the desktop's sound clock, and the desktop's test entry and PNG fixture writer,
 # whose Windows counterparts are here.
 file(GLOB_RECURSE VIRL_WIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/(gen|web/node_modules)/")
@@ -11,6 +11,8 @@ list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX
   "^${CMAKE_SOURCE_DIR}/tests/driver/music_(clock|device|reopen|seek_resume)_test\\.cpp$")
 list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX
   "^${CMAKE_SOURCE_DIR}/tests/(gfx/image_test|render/render_png_test|web/web_png_decoder_test)\\.cpp$")
+# The browser build's streaming decoder is checked on Linux (it is the page's, not the program's).
+list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/web/web_vorbis_stream_test\\.cpp$")
 # The desktop Screen's SDL surfaces.
 list(FILTER VIRL_WIN_TEST_SOURCES EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/gfx/(screen|scale_enlarge)_test\\.cpp$")
 add_executable(virl_tests ${VIRL_WIN_TEST_SOURCES})

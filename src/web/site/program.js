@@ -50,6 +50,7 @@ export function songMs() {
 // once it has loaded. Called once, after the program has loaded.
 let loading = null;
 export function loadProgram() {
+  handPreparation();
   loading = Module.ccall('virl_web_load', null, [], [], { async: true });
   return loading;
 }
@@ -65,8 +66,13 @@ export async function startProgram(fromMs) {
 // The program's preparation of seeks runs unless it is held (while a frame
 // waits for its sound, heard.js) or turned off (to measure what it costs,
 // the test hook's setPrepare).
+// Asked before the program has loaded (the test hook may be, as the page
+// takes a press at once), it is kept and handed over when the loading starts.
 const preparation = Object.seal({ held: false, off: false });
 export function setPreparation(changes) {
   Object.assign(preparation, changes);
-  Module._virl_web_set_prepare(preparation.held || preparation.off ? 0 : 1);
+  handPreparation();
+}
+function handPreparation() {
+  if (window.Module && Module._virl_web_set_prepare) Module._virl_web_set_prepare(preparation.held || preparation.off ? 0 : 1);
 }
