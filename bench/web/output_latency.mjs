@@ -15,7 +15,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchHeard } from '../../tests/web/heard_checks.mjs';
+import { launchHeard, wallLessPerf } from '../../tests/web/heard_checks.mjs';
 import { startOutputSink } from '../../tests/web/output_sink.mjs';
 
 const args = process.argv.slice(2);
@@ -27,18 +27,6 @@ if (!['chromium', 'firefox'].includes(engine) || !siteUrl) {
   process.exit(2);
 }
 const kClicks = 8, kSpacingS = 0.25;
-
-// Runs in the page: the wall clock less performance.now(), at a tick of the wall clock's millisecond.
-function wallLessPerf() {
-  const offsets = [];
-  for (let i = 0; i < 7; ++i) {
-    const from = Date.now();
-    let wall = from, perf = 0;
-    while (wall === from) { perf = performance.now(); wall = Date.now(); }
-    offsets.push(wall - perf);
-  }
-  return offsets.sort((a, b) => a - b)[3];
-}
 
 // Runs in the page: a button whose press makes the context (sound is allowed from a press).
 function addButton() {

@@ -343,8 +343,9 @@ async function barPoint(page, share) {
 }
 
 // Runs in the page: the wall clock (Date.now, ms) less performance.now(),
-// taken at a few ticks of the wall clock's millisecond.
-function wallLessPerf() {
+// taken at a few ticks of the wall clock's millisecond (bench/web/output_latency.mjs
+// uses it too).
+export function wallLessPerf() {
   const offsets = [];
   for (let i = 0; i < 7; ++i) {
     const from = Date.now();

@@ -64,7 +64,7 @@ function makeStream(which) {
     pieces: [],        // bytes arrived, not handed to the decoder yet
     inputEnded: false, // its bytes have all arrived
     running: false,    // the decoder may decode more without new bytes
-    active: false,     // it is being fed
+    active: false,     // the seek stream: it is being fed
     next: 0,           // the track frame it writes next
     runStart: -1,      // the track frame of its first frame (-1: none yet)
     target: 0,         // the seek stream: the frame asked for
@@ -97,7 +97,6 @@ export const framePlayable = (frame) => track.playable[Math.floor(frame / kBlock
 // given up, and taken up again from the byte it came to (a range).
 export async function fetchTrack(url, expectedBytes) {
   main.url = url;
-  main.active = true;
   track.bytesExpected = expectedBytes;
   for (;;) {
     const from = track.bytesIn;
