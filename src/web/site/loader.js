@@ -16,6 +16,7 @@ import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
 import { AudioContextType, OfflineContextType, decoderReady, fetchTrack } from './decode.js';
 import { limitDelay } from './volume.js';
+import { warmOutput } from './sound.js';
 import { showMessage } from './message.js';
 
 const startButton = document.getElementById('start');
@@ -93,8 +94,9 @@ export async function load(virlPage) {
     setStatus: () => {},
     onAbort: () => refuse('The program stopped: reload the page to try again.'),
     // The facts first (the music's seek stream estimates its bytes per frame
-    // from them); the rest in a task of its own, as
-    // starting the program took long enough already on a slow phone.
+    // from them); the page's part in a task of its own, as starting the
+    // program took long enough already on a slow phone, and the loading of
+    // the production in another.
     onRuntimeInitialized() {
       readFacts();
       setTimeout(() => {
@@ -102,7 +104,7 @@ export async function load(virlPage) {
         sizeCanvas(facts.screenWidth, facts.screenHeight);
         buildMarks();
         decoderReady();
-        loadProgram().then(programReady);
+        setTimeout(() => loadProgram().then(programReady), 0);
       }, 0);
     },
   };
@@ -112,6 +114,7 @@ export async function load(virlPage) {
     refuse('This browser has no Web Audio, which the music needs.');
     return;
   }
+  warmOutput();
   // The data and the program, fetched together here so that a missing one is
   // named with its HTTP status, the state counting what has arrived; then
   // handed to virl.js instead of its own loading.

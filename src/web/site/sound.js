@@ -200,6 +200,38 @@ export function heardSongMs() {
 
 // ---- the audio context ----
 
+// Has the browser get its sound output ready while the page loads: a
+// silent media element loaded (never played) has Chromium's audio service
+// find its output device, which the first audio context otherwise waits for
+// inside the press (about 40 ms, whatever the CPU). Dropped once the context is made.
+const kWarmFrames = 80;
+let warmElement = null;
+export function warmOutput() {
+  if (sound.audio || warmElement || typeof Audio !== 'function' || typeof Blob !== 'function') return;
+  // A 16-bit mono WAV of kWarmFrames silent frames at 8 kHz.
+  const wav = new DataView(new ArrayBuffer(44 + 2 * kWarmFrames));
+  const text = (at, s) => { for (let i = 0; i < s.length; ++i) wav.setUint8(at + i, s.charCodeAt(i)); };
+  text(0, 'RIFF'); wav.setUint32(4, 36 + 2 * kWarmFrames, true); text(8, 'WAVEfmt ');
+  wav.setUint32(16, 16, true); wav.setUint16(20, 1, true); wav.setUint16(22, 1, true);
+  wav.setUint32(24, 8000, true); wav.setUint32(28, 16000, true); wav.setUint16(32, 2, true); wav.setUint16(34, 16, true);
+  text(36, 'data'); wav.setUint32(40, 2 * kWarmFrames, true);
+  try {
+    warmElement = new Audio();
+    warmElement.preload = 'auto';
+    warmElement.src = URL.createObjectURL(new Blob([wav.buffer], { type: 'audio/wav' }));
+    warmElement.load();
+  } catch (e) {
+    warmElement = null;
+  }
+}
+function dropWarmElement() {
+  if (!warmElement) return;
+  URL.revokeObjectURL(warmElement.src);
+  warmElement.removeAttribute('src');
+  warmElement.load();
+  warmElement = null;
+}
+
 // Makes the audio context (inside a press: sound is allowed from there on)
 // and has it run; true when it was made now.
 export function openAudio() {
@@ -217,6 +249,7 @@ export function openAudio() {
     } catch (e) {
       sound.audio = null;  // no sound device at all: the show plays silent
     }
+    dropWarmElement();
   }
   if (sound.audio && sound.audio.state !== 'running') {
     sound.askedAt = performance.now();
