@@ -5,6 +5,7 @@
 // past the input's end yields zero bits and fails once they are consumed.
 #include "web/inflate.h"
 
+#include <cstring>
 #include <vector>
 
 namespace virl {
@@ -46,6 +47,15 @@ class BitReader {
   }
   // Drops the bits up to the next byte boundary.
   void alignToByte() { skip(count & 7); }
+  // Copies the next n bytes to dst (at a byte boundary: the buffer's bytes
+  // first, then the input's); false when fewer are left.
+  bool copyBytes(uint8_t* dst, size_t n) {
+    for (; n > 0 && count >= 8; --n, count -= 8, buffer >>= 8) *dst++ = static_cast<uint8_t>(buffer);
+    if (n > size - position) return false;
+    std::memcpy(dst, data + position, n);
+    position += n;
+    return true;
+  }
 
  private:
   void refill() {
@@ -153,12 +163,8 @@ class Inflater {
     bits.alignToByte();
     uint32_t len = 0, complement = 0;
     if (!bits.read(16, len) || !bits.read(16, complement) || (len ^ 0xFFFFu) != complement) return false;
-    if (len > outSize - written) return false;
-    for (uint32_t i = 0; i < len; ++i) {
-      uint32_t byte = 0;
-      if (!bits.read(8, byte)) return false;
-      out[written++] = static_cast<uint8_t>(byte);
-    }
+    if (len > outSize - written || !bits.copyBytes(out + written, len)) return false;
+    written += len;
     return true;
   }
 

@@ -8,6 +8,7 @@
 // is refused without allocating its size.
 #include "web/png_decoder.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -25,19 +26,36 @@ uint32_t readBigEndian(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-uint32_t crc32(const uint8_t* data, size_t size) {
-  static uint32_t table[256];
-  static bool built = false;
-  if (!built) {
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[n] = c;
-    }
-    built = true;
+// CRC-32 eight bytes at a time ("slicing by eight"): table k gives the CRC
+// of a byte followed by k zero bytes, so one step folds eight input bytes
+// with eight lookups; table 0 is the usual byte-at-a-time table.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+  CrcTables t{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[0][n] = c;
   }
+  for (size_t k = 1; k < 8; ++k)
+    for (uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+  return t;
+}
+constexpr CrcTables kCrc = makeCrcTables();
+
+uint32_t readLittleEndian(const uint8_t* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+uint32_t crc32(const uint8_t* data, size_t size) {
   uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const uint32_t lo = c ^ readLittleEndian(data + i), hi = readLittleEndian(data + i + 4);
+    c = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^ kCrc[4][lo >> 24] ^
+        kCrc[3][hi & 0xFF] ^ kCrc[2][(hi >> 8) & 0xFF] ^ kCrc[1][(hi >> 16) & 0xFF] ^ kCrc[0][hi >> 24];
+  }
+  for (; i < size; ++i) c = kCrc[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -166,21 +184,22 @@ bool decodePng(const uint8_t* data, size_t size, DecodedPicture& picture, void (
   if (!unfilter(rows.data(), height, stride, bpp, pause)) return false;
 
   std::vector<Rgb565> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // A colour of each palette entry, 0 past the palette's end (an index there is refused).
+  Rgb565 paletteColours[256] = {};
+  for (uint32_t i = 0; i < paletteSize; ++i) paletteColours[i] = toRgb565(palette[i][0], palette[i][1], palette[i][2]);
+  const size_t columns = static_cast<size_t>(width), bytes = static_cast<size_t>(bpp);
   for (int32_t y = 0; y < height; ++y) {
     if (pause && y > 0 && y % kPauseRows == 0) pause();
     const uint8_t* src = rows.data() + static_cast<size_t>(y) * (stride + 1) + 1;
-    Rgb565* dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-    for (int32_t x = 0; x < width; ++x) {
-      const uint8_t* p = src + static_cast<size_t>(x) * static_cast<size_t>(bpp);
-      switch (colourType) {
-        case 0:
-        case 4: dst[x] = toRgb565(p[0], p[0], p[0]); break;
-        case 2:
-        case 6: dst[x] = toRgb565(p[0], p[1], p[2]); break;
-        default:
-          if (p[0] >= paletteSize) return false;
-          dst[x] = toRgb565(palette[p[0]][0], palette[p[0]][1], palette[p[0]][2]);
-          break;
+    Rgb565* dst = pixels.data() + static_cast<size_t>(y) * columns;
+    if (colourType == 0 || colourType == 4) {
+      for (size_t x = 0; x < columns; ++x) dst[x] = toRgb565(src[x * bytes], src[x * bytes], src[x * bytes]);
+    } else if (colourType == 2 || colourType == 6) {
+      for (size_t x = 0; x < columns; ++x) dst[x] = toRgb565(src[x * bytes], src[x * bytes + 1], src[x * bytes + 2]);
+    } else {
+      for (size_t x = 0; x < columns; ++x) {
+        if (src[x] >= paletteSize) return false;
+        dst[x] = paletteColours[src[x]];
       }
     }
   }
