@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/parse_float.h"
 #include "base/parse_integer.h"
 
 namespace virl {
@@ -63,12 +64,7 @@ class TokenReader {
   }
   // The token as a single-precision number, as scanned with %f; false unless
   // the whole token is one.
-  bool number(float& value) const {
-    if (overlong || length == 0) return false;
-    char* end = nullptr;
-    value = std::strtof(token, &end);
-    return end == token + length;  // out-of-range values become ±inf and fail later
-  }
+  bool number(float& value) const { return !overlong && parseFloat(token, length, value); }
   char last() const { return length > 0 ? token[length - 1] : '\0'; }
   // Smoothing groups separated by commas ("1,2,5"): true when it has the
   // shape of such a list and some group lies outside [0, maxGroup].
