@@ -19,7 +19,9 @@
 //
 // Decoding is done in slices of at most kSliceMs per turn of the browser,
 // back to back while the kAheadS from what plays are not all playable, else
-// one slice every kIdleMs, so that a weak device keeps drawing.
+// one slice every kIdleMs, so that a weak device keeps drawing. Until the
+// show runs (hurryDecoding), the production's loading has the thread: the
+// decoder hurries only to the block a start plays first.
 // The track's state, `track`, is written here alone: state 0 until its start
 // is playable (or it fails), then 1; the hook hears 'decoded' once the whole
 // track is in (detail.by 'page', or 'none' when it could not be fetched or
@@ -76,6 +78,7 @@ const main = makeStream(kMain);
 const seek = makeStream(kSeek);
 const feed = Object.seal({
   ready: false,       // the program (and so the decoder) has loaded
+  showRuns: false,    // a run has started: decoding hurries kAheadS ahead of what plays
   timer: 0,           // the next slice's timer (0: none set)
   head: [],           // the file's first bytes (kHeadBytes), for the seek stream's headers
   headBytes: 0,
@@ -320,8 +323,21 @@ function reachedEnd(stream) {
 function wake() {
   if (!feed.ready || feed.timer || track.failed || track.ended) return;
   if (!(main.running || (seek.active && seek.running))) return;
-  const hurry = !track.rate || (seek.active && seek.running) || !playableAhead();
+  const hurry = !track.rate || (seek.active && seek.running) ||
+    (feed.showRuns ? !playableAhead() : !framePlayable(track.wantFrame));
   feed.timer = setTimeout(slice, hurry ? 0 : kIdleMs);
+}
+
+// A run has started: decoding hurries to have the kAheadS from what plays
+// (a slice waiting at the slow pace comes now).
+export function hurryDecoding() {
+  if (feed.showRuns) return;
+  feed.showRuns = true;
+  if (feed.timer) {
+    clearTimeout(feed.timer);
+    feed.timer = 0;
+  }
+  wake();
 }
 
 // Whether the kAheadS from the frame playing now can play (or up to the track's end).

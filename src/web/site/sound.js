@@ -35,7 +35,7 @@
 import { state } from './state.js';
 import { songMs } from './program.js';
 import { notify } from './hook.js';
-import { AudioContextType, framePlayable, onTrackBlock, requestFrame, track as streamed } from './decode.js';
+import { AudioContextType, framePlayable, hurryDecoding, onTrackBlock, requestFrame, track as streamed } from './decode.js';
 import { chainPlaying, makeChain, startChain, stopChain, topUp } from './track_chain.js';
 import { forgetSoundLine, noteSound, soundJoined, soundWaits, waitForSound } from './sound_line.js';
 import { volumeNode } from './volume.js';
@@ -135,6 +135,7 @@ export function nowMs() {
 // desktop run starts, on the page's clock until the music plays. fromMs is
 // the run's #t= moment (0: the start).
 export function startClock(fromMs) {
+  hurryDecoding();
   sound.clockOrigin = performance.now();
   sound.clockFromAudio = false;
   sound.trackPaused = false;
