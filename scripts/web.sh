@@ -18,7 +18,7 @@
 #                              private PulseAudio server with a null sink; then the packed
 #                              site as scripts/serve_site.py serves it (tests/web/serve_checks.mjs)
 #                              and a first visit on Slow 4G with its second offline
-#                              (bench/web/first_visit.mjs --quick);
+#                              and a link start at CPU 6x (bench/web/first_visit.mjs --quick);
 #                              ends with "N passed, N failed"
 # The data and the desktop hashes come from the desktop build in VIRL_BUILD_DIR
 # (default build; its data target is built when needed). The site goes to
@@ -195,9 +195,10 @@ case $command in
       sleep 0.1
     done
     timeout -k 10 120 node tests/web/serve_checks.mjs "$web/dist" "http://127.0.0.1:$dist_port/" | tee -a "$work/browser.log"
-    # A first visit on Slow 4G (CPU 1x) and the second offline; the limits lie
-    # far beyond the goals (5 s and 1 MB on Slow 4G at CPU 4x, 1 s for the
-    # second visit), so that only a real fault fails on a loaded machine.
+    # A first visit on Slow 4G (CPU 1x), the second offline and a link start
+    # at CPU 6x; the limits lie far beyond the goals (5 s and 1 MB on Slow 4G
+    # at CPU 4x, 1 s for the second visit, no task over 50 ms), so that only a
+    # real fault fails on a loaded machine.
     visit=$(timeout -k 10 300 node bench/web/first_visit.mjs "http://127.0.0.1:$dist_port/" --quick)
     echo "$visit"
     first_ms=$(sed -n 's/^first visit \([0-9]*\) \([0-9]*\).*/\1/p' <<<"$visit")
@@ -212,6 +213,14 @@ case $command in
       echo "PASS a second visit offline plays after $offline_ms ms (at most 5000 ms)"; count 0
     else
       echo "FAIL a second visit offline does not play within 5000 ms"; count 1
+    fi
+    # The goal is no task over 50 ms at CPU 6x; one long task of the catch-up
+    # took seconds.
+    link_task=$(sed -n 's/^link start longest task \([0-9]*\)$/\1/p' <<<"$visit")
+    if [ -n "$link_task" ] && [ "$link_task" -le 150 ]; then
+      echo "PASS a link start at CPU 6x has no task over 150 ms (longest $link_task ms)"; count 0
+    else
+      echo "FAIL a link start at CPU 6x: longest task '${link_task:-never shown}' ms (at most 150 ms)"; count 1
     fi
     kill "$dist_server" 2>/dev/null
     wait "$dist_server" 2>/dev/null

@@ -22,8 +22,9 @@
 //     has not arrived yet: a link start (#t=120), navigation -> its frame with
 //     its sound; the key '8' 2 s into the show -> the new place heard (s).
 // --quick measures only what scripts/web.sh test checks: one cold Slow 4G run
-// at CPU 1x and its second visit offline; it prints "first visit MS BYTES" and
-// "offline visit MS" for the caller to judge.
+// at CPU 1x and its second visit offline, and one link start at CPU 6x; it
+// prints "first visit MS BYTES", "offline visit MS" and "link start longest
+// task MS" for the caller to judge.
 import fs from 'node:fs';
 import { launchChromium } from '../../tests/web/chromium.mjs';
 
@@ -146,14 +147,29 @@ async function workerActive(tab, timeoutMs) {
     new Promise((resolve) => setTimeout(resolve, ms))]), timeoutMs).catch(() => {});
 }
 
+// The longest task of a link start (#t=120) at CPU 6x on the loopback, from
+// the press (before the program is ready) to a second after its frame; NaN
+// when the frame never comes.
+const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
+async function linkStartTask() {
+  const browser = await launch();
+  const link = await visit(browser, { network: null, cpu: 6 }, { query: '#t=120' });
+  await sleep(1000);
+  const marks = await link.tab.page.evaluate(() => window.virlVisit);
+  await browser.close();
+  return Number.isFinite(link.result.frame) ? longest(marks.longTasks, marks.press, marks.frame + 1000) : NaN;
+}
+
 if (quick) {
   const browser = await launch();
   const { result: first, tab } = await visit(browser, { network: networks['Slow 4G'], cpu: 1 });
   await workerActive(tab, 60000);
   const { result: again } = await visit(browser, { network: networks['Slow 4G'], cpu: 1, offline: true }, { timeoutMs: 20000 });
   await browser.close();
+  const linkTask = await linkStartTask();
   console.log(`first visit ${Math.round(first.frame)} ${first.bytes}${first.error ? ' (' + first.error + ')' : ''}`);
   console.log(`offline visit ${Number.isFinite(again.frame) ? Math.round(again.frame) : 'fails'}${again.error ? ' (' + again.error + ')' : ''}`);
+  console.log(`link start longest task ${Number.isFinite(linkTask) ? Math.round(linkTask) : 'fails'}`);
   process.exit(0);
 }
 
@@ -199,23 +215,17 @@ async function secondTable() {
 // CPU 6x on the loopback: the longest task of a link start, an early key seek and play.
 async function taskTable() {
   console.log(`\nCPU 6x, loopback, median of ${runs}: the longest task (ms)`);
-  const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
   const cases = { link: [], seek: [], play: [] };
   for (let i = 0; i < runs; i++) {
-    let browser = await launch();
-    const link = await visit(browser, { network: null, cpu: 6 }, { query: '#t=120' });
-    await sleep(1000);
-    let marks = await link.tab.page.evaluate(() => window.virlVisit);
-    cases.link.push(longest(marks.longTasks, marks.press, marks.frame + 1000));
-    await browser.close();
+    cases.link.push(await linkStartTask());
 
-    browser = await launch();
+    const browser = await launch();
     const run = await visit(browser, { network: null, cpu: 6 });
     await sleep(2000);
     const keyAt = await run.tab.page.evaluate(() => performance.now());
     await run.tab.page.keyboard.press('8');
     await sleep(6000);
-    marks = await run.tab.page.evaluate(() => window.virlVisit);
+    let marks = await run.tab.page.evaluate(() => window.virlVisit);
     cases.seek.push(longest(marks.longTasks, keyAt, keyAt + 6000));
     const playFrom = await run.tab.page.evaluate(() => performance.now());
     await sleep(20000);
