@@ -3,8 +3,8 @@
 // cache per run (a fresh profile), DevTools network and CPU emulation.
 //   node first_visit.mjs SITE_URL [--runs N] [--tables cold,second,tasks,far] [--quick] [--json FILE]
 // SITE_URL serves the site as a real server would (scripts/serve_site.py on
-// build-web/dist, over HTTPS with its --tls; or any server, to measure
-// another build). Tables, each the
+// build-web/dist, over HTTPS with its --tls; or any server, nginx over
+// HTTP/2 for one, docs/serving.md). Tables, each the
 // median of N runs (3):
 //   - cold, for Slow 4G and Regular 3G at CPU 1x and 4x: navigation -> the
 //     poster shown, -> the show can start (the program ready: the hook's
@@ -25,7 +25,10 @@
 // at CPU 1x and its second visit offline, and one link start at CPU 6x; it
 // prints "first visit MS BYTES", "offline visit MS" and "link start longest
 // task MS" for the caller to judge.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
+import net from 'node:net';
+import tls from 'node:tls';
 import { launchChromium } from '../../tests/web/chromium.mjs';
 
 const args = process.argv.slice(2);
@@ -40,9 +43,25 @@ if (!siteUrl) {
   process.exit(2);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Over HTTPS (scripts/serve_site.py --tls, a certificate of its own) the
-// browser is told to take the certificate: Chromium sends brotli only there.
-const launch = () => launchChromium(null, siteUrl.startsWith('https:') ? ['--ignore-certificate-errors'] : []);
+// Over HTTPS (scripts/serve_site.py --tls or another server, with a
+// certificate of its own) the browser is told to trust the server's key, as
+// a visitor's browser trusts a real site's. Told only to ignore certificate
+// errors instead, Chromium would keep nothing in its HTTP cache, and virl.js
+// would come over the line a second time for its script element.
+async function serverKeyHash(url) {
+  const { hostname, port } = new URL(url);
+  return new Promise((resolve, reject) => {
+    const socket = tls.connect({ host: hostname, port: Number(port) || 443, rejectUnauthorized: false,
+      ...(net.isIP(hostname) ? {} : { servername: hostname }) }, () => {
+      const key = socket.getPeerX509Certificate().publicKey.export({ type: 'spki', format: 'der' });
+      socket.end();
+      resolve(crypto.createHash('sha256').update(key).digest('base64'));
+    });
+    socket.on('error', reject);
+  });
+}
+const trustArgs = siteUrl.startsWith('https:') ? [`--ignore-certificate-errors-spki-list=${await serverKeyHash(siteUrl)}`] : [];
+const launch = () => launchChromium(null, trustArgs);
 const median = (values) => {
   const known = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
   return known.length < values.length ? NaN : known[Math.floor(known.length / 2)];
