@@ -5,7 +5,10 @@
 
 Every file is copied as it is, but for the pictures: an 8-bit PNG is written
 again with the same pixels and chunks, its image data unfiltered and stored
-in deflate's uncompressed blocks (filter type 0 on every row, zlib level 0).
+in deflate's uncompressed blocks (filter type 0 on every row, zlib level 0);
+an RGB picture whose every pixel is grey (the masks) as greyscale, one byte
+a pixel instead of three, which the page then has a third as much of to
+receive and decode.
 The site's brotli and gzip twins then compress the pixels themselves, which
 brotli does far better than deflate does (the package's brotli twin is about
 120 KB smaller, its gzip twin a little), and the page's PNG decoder has
@@ -70,6 +73,19 @@ def unfiltered(rows, width, height, bpp):
     return bytes(out)
 
 
+def greyscale(plain, width, height):
+    """Unfiltered RGB scanlines as greyscale ones, or None when a pixel is not grey."""
+    stride = width * 3
+    out = bytearray()
+    for y in range(height):
+        line = plain[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+        red, green, blue = line[0::3], line[1::3], line[2::3]
+        if red != green or red != blue:
+            return None
+        out += b'\0' + red
+    return bytes(out)
+
+
 def stored_png(data):
     """The PNG again with its image data unfiltered and stored; None when it cannot be."""
     chunks = chunks_of(data)
@@ -85,8 +101,16 @@ def stored_png(data):
     plain = unfiltered(rows, width, height, CHANNELS[colour])
     if plain is None:
         return None
+    header = chunks[0][1]
+    # Chunks whose meaning depends on the colour type keep a picture RGB.
+    if colour == 2 and not any(kind in (b'PLTE', b'tRNS', b'bKGD', b'sBIT') for kind, _ in chunks):
+        grey = greyscale(plain, width, height)
+        if grey is not None:
+            plain, header = grey, header[:9] + b'\0' + header[10:]
     out, idat_written = bytearray(SIGNATURE), False
     for kind, body in chunks:
+        if kind == b'IHDR':
+            body = header
         if kind == b'IDAT':
             if idat_written:
                 continue
