@@ -204,11 +204,16 @@ export function heardSongMs() {
 // Has the browser get its sound output ready while the page loads: a
 // silent media element loaded (never played) has Chromium's audio service
 // find its output device, which the first audio context otherwise waits for
-// inside the press (about 40 ms, whatever the CPU). Dropped once the context is made.
+// inside the press (about 40 ms, whatever the CPU). Dropped once the context
+// is made. Only in Chromium (the engine that names itself in
+// navigator.userAgentData): in WebKitGTK, dropping the element inside the
+// press now and then blocked the page for good (its GStreamer pipeline
+// stopping), and no other engine was seen to wait.
 const kWarmFrames = 80;
 let warmElement = null;
 export function warmOutput() {
   if (sound.audio || warmElement || typeof Audio !== 'function' || typeof Blob !== 'function') return;
+  if (!navigator.userAgentData) return;
   // A 16-bit mono WAV of kWarmFrames silent frames at 8 kHz.
   const wav = new DataView(new ArrayBuffer(44 + 2 * kWarmFrames));
   const text = (at, s) => { for (let i = 0; i < s.length; ++i) wav.setUint8(at + i, s.charCodeAt(i)); };
