@@ -167,8 +167,9 @@ async function workerActive(tab, timeoutMs) {
 }
 
 // The longest task of a link start (#t=120) at CPU 6x on the loopback, from
-// the press (before the program is ready) to a second after its frame; NaN
-// when the frame never comes.
+// the press to a second after its frame is shown (the start-up's end, the
+// hook's 'shown') and heard, whichever comes later; NaN when the frame never
+// comes.
 const longest = (tasks, from, to) => tasks.filter((t) => t.at + t.ms >= from && t.at <= to).reduce((m, t) => Math.max(m, t.ms), 0);
 async function linkStartTask() {
   const browser = await launch();
@@ -176,7 +177,8 @@ async function linkStartTask() {
   await sleep(1000);
   const marks = await link.tab.page.evaluate(() => window.virlVisit);
   await browser.close();
-  return Number.isFinite(link.result.frame) ? longest(marks.longTasks, marks.press, marks.frame + 1000) : NaN;
+  const end = Math.max(marks.frame, marks.shown === undefined ? -Infinity : marks.shown) + 1000;
+  return Number.isFinite(link.result.frame) ? longest(marks.longTasks, marks.press, end) : NaN;
 }
 
 if (quick) {
