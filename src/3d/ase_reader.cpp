@@ -5,7 +5,6 @@
 #include "3d/ase_reader.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/parse_float.h"

@@ -84,7 +84,7 @@ target_link_options(virl PRIVATE
 # The page's script is ES modules (main.js and what it imports), served as they are.
 set(VIRL_SITE_FILES index.html page.css main.js state.js program.js sound.js screen.js icons.js controls.js
   seekbar.js keys.js moment.js media_session.js player.js message.js loader.js hook.js heard.js vorbis.js decode.js
-  volume.js sound_line.js output_time.js track_chain.js)
+  volume.js sound_line.js output_time.js output_warmup.js track_chain.js)
 foreach(file ${VIRL_SITE_FILES})
   add_custom_command(OUTPUT ${VIRL_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/web/site/${file} ${VIRL_SITE_DIR}/${file}

@@ -16,7 +16,7 @@ import { buildMarks } from './seekbar.js';
 import { sizeCanvas } from './screen.js';
 import { AudioContextType, OfflineContextType, decoderReady, fetchTrack } from './decode.js';
 import { limitDelay } from './volume.js';
-import { warmOutput } from './sound.js';
+import { warmOutput } from './output_warmup.js';
 import { showMessage } from './message.js';
 
 const startButton = document.getElementById('start');

@@ -15,6 +15,7 @@
 //   volume.js         the volume, mute and audio delay, remembered between visits; the gain node
 //   sound_line.js     the line about the sound when the show plays without it
 //   output_time.js    the context time heard now, from an engine's output timestamps (a pure reading)
+//   output_warmup.js  Chromium's sound output found while the page loads, so the press's context need not wait
 //   sound.js          the heard-time clock and the music through Web Audio: the context, playing,
 //                     pausing, and what the page does when the sound cannot play
 //   heard.js          what is shown waits for what is heard: frames held until their sound is heard

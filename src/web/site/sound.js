@@ -39,6 +39,7 @@ import { AudioContextType, framePlayable, hurryDecoding, onTrackBlock, requestFr
 import { chainPlaying, makeChain, startChain, stopChain, topUp } from './track_chain.js';
 import { forgetSoundLine, noteSound, soundJoined, soundWaits, waitForSound } from './sound_line.js';
 import { volumeNode } from './volume.js';
+import { dropWarmOutput } from './output_warmup.js';
 import { endTime, kSettleS, makeOutputReader, mayAsk, noteStampBeforeRunning, readHeard, renderTime,
   restartOutputReader, standingMs } from './output_time.js';
 
@@ -201,43 +202,6 @@ export function heardSongMs() {
 
 // ---- the audio context ----
 
-// Has the browser get its sound output ready while the page loads: a
-// silent media element loaded (never played) has Chromium's audio service
-// find its output device, which the first audio context otherwise waits for
-// inside the press (about 40 ms, whatever the CPU). Dropped once the context
-// is made. Only in Chromium (the engine that names itself in
-// navigator.userAgentData): in WebKitGTK, dropping the element inside the
-// press now and then blocked the page for good (its GStreamer pipeline
-// stopping), and no other engine was seen to wait.
-const kWarmFrames = 80;
-let warmElement = null;
-export function warmOutput() {
-  if (sound.audio || warmElement || typeof Audio !== 'function' || typeof Blob !== 'function') return;
-  if (!navigator.userAgentData) return;
-  // A 16-bit mono WAV of kWarmFrames silent frames at 8 kHz.
-  const wav = new DataView(new ArrayBuffer(44 + 2 * kWarmFrames));
-  const text = (at, s) => { for (let i = 0; i < s.length; ++i) wav.setUint8(at + i, s.charCodeAt(i)); };
-  text(0, 'RIFF'); wav.setUint32(4, 36 + 2 * kWarmFrames, true); text(8, 'WAVEfmt ');
-  wav.setUint32(16, 16, true); wav.setUint16(20, 1, true); wav.setUint16(22, 1, true);
-  wav.setUint32(24, 8000, true); wav.setUint32(28, 16000, true); wav.setUint16(32, 2, true); wav.setUint16(34, 16, true);
-  text(36, 'data'); wav.setUint32(40, 2 * kWarmFrames, true);
-  try {
-    warmElement = new Audio();
-    warmElement.preload = 'auto';
-    warmElement.src = URL.createObjectURL(new Blob([wav.buffer], { type: 'audio/wav' }));
-    warmElement.load();
-  } catch (e) {
-    warmElement = null;
-  }
-}
-function dropWarmElement() {
-  if (!warmElement) return;
-  URL.revokeObjectURL(warmElement.src);
-  warmElement.removeAttribute('src');
-  warmElement.load();
-  warmElement = null;
-}
-
 // Makes the audio context (inside a press: sound is allowed from there on)
 // and has it run; true when it was made now.
 export function openAudio() {
@@ -255,7 +219,7 @@ export function openAudio() {
     } catch (e) {
       sound.audio = null;  // no sound device at all: the show plays silent
     }
-    dropWarmElement();
+    dropWarmOutput();
   }
   if (sound.audio && sound.audio.state !== 'running') {
     sound.askedAt = performance.now();
